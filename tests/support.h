@@ -1,0 +1,58 @@
+// Shared by the tests: a scratch working directory with the font in it,
+// pixel reads, and a clean world.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace support {
+
+// Makes a fresh directory, links the font into it and works there until
+// destroyed: the game reads and writes its files in the current directory.
+class ScratchDir {
+  public:
+    explicit ScratchDir(bool withfont = true);
+    ~ScratchDir();
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+    const std::filesystem::path &path() const { return dir_; }
+
+  private:
+    std::filesystem::path dir_;
+    std::filesystem::path previous_;
+};
+
+// The canvas exactly as the game makes it.
+SDL_Surface *makecanvas();
+
+struct RGB {
+    int r, g, b;
+    bool operator==(const RGB &o) const { return r == o.r && g == o.g && b == o.b; }
+};
+std::ostream &operator<<(std::ostream &os, const RGB &c);
+
+// The pixel as stored, and as the colour it stands for.
+Uint32 pixelat(SDL_Surface *s, int x, int y);
+RGB colorat(SDL_Surface *s, int x, int y);
+// What `c` looks like once stored in this surface's format.
+RGB stored(SDL_Surface *s, RGB c);
+
+inline const RGB BLACK{0, 0, 0}, GREEN{51, 198, 43}, GREY{180, 180, 180}, DARKGREY{60, 60, 60},
+    MIDGREY{111, 111, 111}, ORANGERED{220, 71, 25}, ORANGE{255, 120, 0}, RED{210, 0, 0};
+
+// True if any pixel in the rectangle is not black.
+bool lit(SDL_Surface *s, int x, int y, int w, int h);
+
+// CRC-32 of a surface's visible pixels, row by row.
+unsigned crc(SDL_Surface *s);
+
+// All objects back to their state at program start (world.cpp).
+void resetworld();
+
+std::vector<unsigned char> readfile(const std::filesystem::path &p);
+void writefile(const std::filesystem::path &p, const std::vector<unsigned char> &bytes);
+
+} // namespace support
