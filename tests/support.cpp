@@ -71,17 +71,23 @@ bool lit(SDL_Surface *s, int x, int y, int w, int h) {
     return false;
 }
 
-unsigned crc(SDL_Surface *s) {
-    unsigned c = 0xFFFFFFFFu;
-    for (int y = 0; y < s->h; y++) {
-        const Uint8 *row = static_cast<const Uint8 *>(s->pixels) + y * s->pitch;
-        for (int i = 0; i < s->w * s->format->BytesPerPixel; i++) {
-            c ^= row[i];
-            for (int k = 0; k < 8; k++)
-                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-        }
+unsigned crcbytes(const void *data, size_t size, unsigned crc) {
+    const Uint8 *p = static_cast<const Uint8 *>(data);
+    unsigned c = ~crc;
+    for (size_t i = 0; i < size; i++) {
+        c ^= p[i];
+        for (int k = 0; k < 8; k++)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
     }
     return ~c;
+}
+
+unsigned crc(SDL_Surface *s) {
+    unsigned c = 0;
+    for (int y = 0; y < s->h; y++)
+        c = crcbytes(static_cast<const Uint8 *>(s->pixels) + y * s->pitch,
+                     size_t(s->w) * s->format->BytesPerPixel, c);
+    return c;
 }
 
 std::vector<unsigned char> readfile(const fs::path &p) {

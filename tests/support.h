@@ -46,11 +46,14 @@ inline const RGB BLACK{0, 0, 0}, GREEN{51, 198, 43}, GREY{180, 180, 180}, DARKGR
 // True if any pixel in the rectangle is not black.
 bool lit(SDL_Surface *s, int x, int y, int w, int h);
 
-// CRC-32 of a surface's visible pixels, row by row.
+// CRC-32 of bytes, and of a surface's visible pixels row by row.
+unsigned crcbytes(const void *data, size_t size, unsigned crc = 0);
 unsigned crc(SDL_Surface *s);
 
-// All objects back to their state at program start (world.cpp).
+// All objects back to their state at program start, and a CRC of them all
+// (world.cpp).
 void resetworld();
+unsigned worldcrc();
 
 std::vector<unsigned char> readfile(const std::filesystem::path &p);
 void writefile(const std::filesystem::path &p, const std::vector<unsigned char> &bytes);

@@ -9,3 +9,10 @@ void support::resetworld() {
     std::memset(blocks, 0, sizeof blocks);
     hiscore = 0;
 }
+
+unsigned support::worldcrc() {
+    unsigned c = crcbytes(bases, sizeof bases);
+    c = crcbytes(bullets, sizeof bullets, c);
+    c = crcbytes(blocks, sizeof blocks, c);
+    return crcbytes(&hiscore, sizeof hiscore, c);
+}
