@@ -18,25 +18,25 @@ const Uint32 GIVEUPMS = 250; /* this far behind, start the pace afresh */
 /* Keys held for each pad button. Escape is L and R at once, the exit chord. */
 const SDLKey NOKEY = SDLK_UNKNOWN;
 const SDLKey KEYS[BUTTONS][2] = {
-    {SDLK_UP, NOKEY},         /* 0: thrust up */
-    {NOKEY, NOKEY},           /* 1 */
-    {NOKEY, NOKEY},           /* 2 */
-    {NOKEY, NOKEY},           /* 3 */
-    {SDLK_DOWN, NOKEY},       /* 4: thrust down */
-    {NOKEY, NOKEY},           /* 5 */
-    {NOKEY, NOKEY},           /* 6 */
-    {NOKEY, NOKEY},           /* 7 */
+    {SDLK_UP, NOKEY},             /* 0: thrust up */
+    {NOKEY, NOKEY},               /* 1 */
+    {NOKEY, NOKEY},               /* 2 */
+    {NOKEY, NOKEY},               /* 3 */
+    {SDLK_DOWN, NOKEY},           /* 4: thrust down */
+    {NOKEY, NOKEY},               /* 5 */
+    {NOKEY, NOKEY},               /* 6 */
+    {NOKEY, NOKEY},               /* 7 */
     {SDLK_RETURN, SDLK_KP_ENTER}, /* 8: START */
-    {SDLK_p, NOKEY},          /* 9: SELECT */
+    {SDLK_p, NOKEY},              /* 9: SELECT */
     {SDLK_LSHIFT, SDLK_ESCAPE},   /* 10: L */
     {SDLK_RSHIFT, SDLK_ESCAPE},   /* 11: R */
-    {SDLK_LEFT, NOKEY},       /* 12: left base */
-    {SDLK_RIGHT, NOKEY},      /* 13: right base */
-    {SDLK_a, NOKEY},          /* 14: aim up */
-    {SDLK_z, NOKEY},          /* 15: aim down */
-    {NOKEY, NOKEY},           /* 16 */
-    {NOKEY, NOKEY},           /* 17 */
-    {NOKEY, NOKEY},           /* 18 */
+    {SDLK_LEFT, NOKEY},           /* 12: left base */
+    {SDLK_RIGHT, NOKEY},          /* 13: right base */
+    {SDLK_a, NOKEY},              /* 14: aim up */
+    {SDLK_z, NOKEY},              /* 15: aim down */
+    {NOKEY, NOKEY},               /* 16 */
+    {NOKEY, NOKEY},               /* 17 */
+    {NOKEY, NOKEY},               /* 18 */
 };
 
 Uint8 *keys = NULL;

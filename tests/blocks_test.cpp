@@ -21,7 +21,8 @@ class Blocks : public ::testing::Test {
     void fillpools() {
         for (int side = 0; side < SIDES; side++)
             for (block &b : blocks[side])
-                b = {1, 100 * 256, 300 * 256, 8, 8, 90, {255, 120, 0}, 12, 260, side == 0 ? 172 : 0};
+                b = {1,  100 * 256,     300 * 256, 8,   8,
+                     90, {255, 120, 0}, 12,        260, side == 0 ? 172 : 0};
     }
     // A block on `side` that crosses the centre line at its next move.
     static block crossing(int side, int w) {

@@ -28,7 +28,9 @@ TEST(CheckCollision, ComparesClosedSpans) {
 
 class Collisions : public ::testing::Test {
   protected:
-    void SetUp() override { support::resetworld(); }
+    void SetUp() override {
+        support::resetworld();
+    }
     static void putbullet(int side, int j, int x, int y) {
         bullets[side][j] = {1, 30, x * 256, y * 256, 90, {20, 167, 12}};
     }
@@ -40,8 +42,8 @@ class Collisions : public ::testing::Test {
 TEST_F(Collisions, EachBulletTakesTheLowestBlockItMeetsAndOnlyThatOne) {
     putblock(0, 3, 50, 50, 12);
     putblock(0, 1, 52, 52, 9);
-    putbullet(0, 4, 55, 55); // meets both
-    putbullet(0, 9, 56, 56); // meets both, comes second
+    putbullet(0, 4, 55, 55);  // meets both
+    putbullet(0, 9, 56, 56);  // meets both, comes second
     putbullet(0, 12, 57, 57); // nothing left for it
     int score = 5;
     collisions(&score);
@@ -61,7 +63,8 @@ TEST_F(Collisions, SidesNeverMeet) {
     int score = 0;
     collisions(&score);
     EXPECT_EQ(score, 0);
-    EXPECT_EQ(blocks[0][0].alive + blocks[1][0].alive + bullets[0][0].alive + bullets[1][0].alive, 4);
+    EXPECT_EQ(blocks[0][0].alive + blocks[1][0].alive + bullets[0][0].alive + bullets[1][0].alive,
+              4);
 }
 
 TEST_F(Collisions, UsePixelPositionsOfFixedPointCoordinates) {

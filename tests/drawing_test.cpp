@@ -17,9 +17,15 @@ class Drawing : public ::testing::Test {
         ASSERT_NE(canvas, nullptr);
         whitescreen(canvas);
     }
-    void TearDown() override { SDL_FreeSurface(canvas); }
-    RGB at(int x, int y) { return colorat(canvas, x, y); }
-    RGB want(RGB c) { return stored(canvas, c); }
+    void TearDown() override {
+        SDL_FreeSurface(canvas);
+    }
+    RGB at(int x, int y) {
+        return colorat(canvas, x, y);
+    }
+    RGB want(RGB c) {
+        return stored(canvas, c);
+    }
     // Only the rectangle is lit, in one colour.
     void expectonly(int x, int y, int w, int h, RGB c, const char *what) {
         for (int j = 0; j < canvas->h; j++)
@@ -54,9 +60,9 @@ TEST_F(Drawing, SelectedBaseHasAnOrangeRedRimTheOtherGrey) {
         int x, y;
         RGB c;
     } probes[] = {
-        {171, 100, GREY},     {176, 105, GREY},      {172, 101, MIDGREY}, {175, 104, MIDGREY},
-        {177, 100, BLACK},    {171, 106, BLACK},     {171, 99, BLACK},    {183, 137, ORANGERED},
-        {188, 142, ORANGERED}, {184, 138, MIDGREY},  {187, 141, MIDGREY}, {189, 137, BLACK},
+        {171, 100, GREY},      {176, 105, GREY},    {172, 101, MIDGREY}, {175, 104, MIDGREY},
+        {177, 100, BLACK},     {171, 106, BLACK},   {171, 99, BLACK},    {183, 137, ORANGERED},
+        {188, 142, ORANGERED}, {184, 138, MIDGREY}, {187, 141, MIDGREY}, {189, 137, BLACK},
         {183, 143, BLACK},
     };
     for (const Probe &p : probes)

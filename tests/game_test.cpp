@@ -23,9 +23,9 @@ constexpr Buttons THRUSTUP = press({0}), THRUSTDOWN = press({4}), AIMUP = press(
 class Program : public ::testing::Test {
   protected:
     ScratchDir dir;
-    std::vector<unsigned> crcs;          // of every presented frame
+    std::vector<unsigned> crcs;              // of every presented frame
     std::map<int, std::vector<Uint16>> kept; // frames asked for with keep()
-    std::vector<int> flipsatpoll;        // flips presented before each poll
+    std::vector<int> flipsatpoll;            // flips presented before each poll
 
     void SetUp() override {
         resetworld();
@@ -43,7 +43,9 @@ class Program : public ::testing::Test {
         state.onpoll = [this](int) { flipsatpoll.push_back(state.flips); };
     }
 
-    void keep(int flip) { kept[flip]; }
+    void keep(int flip) {
+        kept[flip];
+    }
 
     int run() {
         char name[] = "torvanel";
@@ -56,7 +58,8 @@ class Program : public ::testing::Test {
     // A kept frame as a surface, for pixel reads.
     SDL_Surface *frame(int flip) {
         auto &pixels = kept.at(flip);
-        return SDL_CreateRGBSurfaceFrom(pixels.data(), 320, 240, 16, 640, 0xF800, 0x07E0, 0x001F, 0);
+        return SDL_CreateRGBSurfaceFrom(pixels.data(), 320, 240, 16, 640, 0xF800, 0x07E0, 0x001F,
+                                        0);
     }
 
     std::vector<int> readsat(int poll) {
@@ -182,9 +185,9 @@ TEST_F(Program, PauseFreezesTheGameUntilSelectIsReleasedPressedAndReleased) {
         flipsatpoll.push_back(state.flips);
         worldatpoll.push_back(worldcrc());
     };
-    script({STARTB, NONE, NONE, SELECTB | AIMDOWN, SELECTB, NONE, NONE, NONE, SELECTB, SELECTB,
-            NONE},
-           EXIT);
+    script(
+        {STARTB, NONE, NONE, SELECTB | AIMDOWN, SELECTB, NONE, NONE, NONE, SELECTB, SELECTB, NONE},
+        EXIT);
     EXPECT_EQ(run(), 0);
     // Poll 3 enters the pause; 4..10 are inside it.
     for (int p = 4; p <= 10; p++) {

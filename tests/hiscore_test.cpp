@@ -17,7 +17,9 @@ namespace {
 class ScoreFile : public ::testing::Test {
   protected:
     support::ScratchDir dir{false};
-    void SetUp() override { support::resetworld(); }
+    void SetUp() override {
+        support::resetworld();
+    }
 };
 
 TEST_F(ScoreFile, MissingOrUnreadableKeepsTheScoreInMemory) {

@@ -9,7 +9,6 @@
 #include <ostream>
 #include <unistd.h>
 
-
 namespace fs = std::filesystem;
 
 namespace support {

@@ -18,7 +18,9 @@ class ScratchDir {
     ~ScratchDir();
     ScratchDir(const ScratchDir &) = delete;
     ScratchDir &operator=(const ScratchDir &) = delete;
-    const std::filesystem::path &path() const { return dir_; }
+    const std::filesystem::path &path() const {
+        return dir_;
+    }
 
   private:
     std::filesystem::path dir_;
@@ -30,7 +32,9 @@ SDL_Surface *makecanvas();
 
 struct RGB {
     int r, g, b;
-    bool operator==(const RGB &o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator==(const RGB &o) const {
+        return r == o.r && g == o.g && b == o.b;
+    }
 };
 std::ostream &operator<<(std::ostream &os, const RGB &c);
 

@@ -6,7 +6,9 @@ namespace {
 
 struct Tables {
     int sin[ANGLES], cos[ANGLES];
-    Tables() { setangles(sin, cos); }
+    Tables() {
+        setangles(sin, cos);
+    }
 };
 
 struct Telling {
@@ -17,8 +19,8 @@ struct Telling {
 // entries would differ by one (128, 63, -128, -64, -128).
 TEST(DirectionTables, HoldTheTruncatedValues) {
     const Telling cases[] = {
-        {0, 0, 127},     {1, -2, 127},    {30, -63, 110},  {60, -110, 64},
-        {90, -127, 0},   {120, -110, -63}, {150, -64, -110}, {180, 0, -127},
+        {0, 0, 127},   {1, -2, 127},     {30, -63, 110},   {60, -110, 64},
+        {90, -127, 0}, {120, -110, -63}, {150, -64, -110}, {180, 0, -127},
     };
     Tables t;
     for (const Telling &c : cases) {
