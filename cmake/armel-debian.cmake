@@ -48,6 +48,9 @@ endforeach()
 find_program(TORVANEL_QEMU_ARM NAMES qemu-arm qemu-arm-static)
 if(TORVANEL_QEMU_ARM)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${TORVANEL_QEMU_ARM};-L;${_root}")
+elseif(NOT DEFINED TORVANEL_TESTS OR TORVANEL_TESTS)
+  # The test build runs its ARM binaries to list their tests.
+  message(FATAL_ERROR "qemu-arm not found: install qemu-user, or configure with -DTORVANEL_TESTS=OFF")
 endif()
 
 set(TORVANEL_GP2X ON CACHE BOOL "Build for the GP2X handheld: no pacing, no keyboard, hand-back to its menu")

@@ -22,7 +22,7 @@ runtime=(libc6 libstdc++6 libgcc-s1 libsdl1.2debian libsdl-ttf2.0-0)
 devel=(libsdl1.2-dev libsdl-ttf2.0-dev libgtest-dev)
 
 want="${runtime[*]} | ${devel[*]}"
-if [ -f "$dir/.done" ] && [ "$(cat "$dir/.done")" = "$want" ]; then
+if [ -f "$dir/.done" ] && [ "$(cat "$dir/.done")" = "$want" ] && [ -e "$dir/root/lib/ld-linux.so.3" ]; then
     exit 0
 fi
 
