@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Makes a small armel (32-bit ARM, soft float) sysroot from Debian's packages:
+# SDL 1.2, SDL_ttf and GoogleTest to cross-build against, and every library
+# they need at run time so qemu-arm can run the results.
+#
+# The host is left alone: apt runs with its own state and cache inside the
+# sysroot's folder (no `dpkg --add-architecture`, nothing installed), and
+# the packages are only unpacked. Multi-arch installs on the host can be
+# refused whenever the host's own amd64 libraries lag behind the archive;
+# this cannot.
+#
+# Usage: tools/armel-sysroot.sh DIR   (a second run with the same list is a no-op)
+set -euo pipefail
+
+dir=${1:?usage: tools/armel-sysroot.sh DIR}
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+
+# Unpacked with their run-time dependencies.
+runtime=(libc6 libstdc++6 libgcc-s1 libsdl1.2debian libsdl-ttf2.0-0)
+# Unpacked alone: only their headers, link names and static libraries count.
+devel=(libsdl1.2-dev libsdl-ttf2.0-dev libgtest-dev)
+
+want="${runtime[*]} | ${devel[*]}"
+if [ -f "$dir/.done" ] && [ "$(cat "$dir/.done")" = "$want" ] && [ -e "$dir/root/lib/ld-linux.so.3" ]; then
+    exit 0
+fi
+
+apt="$dir/.apt"
+rm -rf "$dir/root" "$apt/cache/archives"
+mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$dir/root"
+: >"$apt/status"
+opts=(-o APT::Architecture=armel -o APT::Architectures::=armel
+      -o Dir::State::Lists="$apt/lists" -o Dir::State::status="$apt/status"
+      -o Dir::Cache="$apt/cache" -o Debug::NoLocking=1 -q)
+[ "$(id -u)" -ne 0 ] || opts+=(-o APT::Sandbox::User=root)
+
+fail() {
+    echo "armel-sysroot: $1" >&2
+    exit 1
+}
+
+echo "armel-sysroot: fetching packages into $dir"
+apt-get "${opts[@]}" update >"$apt/update.log" 2>&1 ||
+    fail "apt-get update for armel failed (see $apt/update.log)"
+apt-get "${opts[@]}" install --download-only -y --no-install-recommends "${runtime[@]}" \
+    >"$apt/install.log" 2>&1 || fail "cannot fetch ${runtime[*]} for armel (see $apt/install.log)"
+(cd "$apt/cache/archives" && apt-get "${opts[@]}" download "${devel[@]}") \
+    >"$apt/download.log" 2>&1 || fail "cannot fetch ${devel[*]} for armel (see $apt/download.log)"
+
+for deb in "$apt/cache/archives"/*.deb; do
+    dpkg-deb -x "$deb" "$dir/root" || fail "cannot unpack $deb"
+done
+[ -e "$dir/root/lib/ld-linux.so.3" ] || fail "no armel loader in the unpacked packages"
+[ -e "$dir/root/usr/include/SDL/SDL.h" ] || fail "no SDL headers in the unpacked packages"
+
+rm -rf "$apt/cache/archives"
+echo "$want" >"$dir/.done"
+echo "armel-sysroot: ready in $dir/root"
