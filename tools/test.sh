@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game and its tests from scratch-or-cache in build/ and runs them all.
+# Builds the game and its tests in build/ and runs them all, then the same
+# tests cross-built for 32-bit ARM under emulation (build-arm/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,3 +8,4 @@ tools/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+tools/test-arm.sh
