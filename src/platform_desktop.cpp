@@ -237,6 +237,8 @@ void startplatform(int argc, char *argv[]) {
         if (framelog == NULL) {
             refuse(std::string("cannot write the frame log ") + opts.framelog);
         }
+        /* Line by line, so a script can follow a live run. */
+        setvbuf(framelog, NULL, _IOLBF, 0);
     }
     if (opts.record != NULL && !recorder.open(opts.record, &error)) {
         refuse(error);

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -170,6 +171,12 @@ int replaywriter::open(const char *path, std::string *error) {
         return 0;
     }
     temp = &name[0];
+    /* mkstemp makes it private; a replay is an ordinary file. */
+    mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0) {
+        /* still a usable file */
+    }
     file = fdopen(fd, "wb");
     if (file == NULL) {
         *error = std::string("cannot write the replay ") + path + ": " + strerror(errno);
