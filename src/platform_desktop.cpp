@@ -133,6 +133,18 @@ int setmode() {
     return 1;
 }
 
+/* Shows the picture scaled up in its place. */
+void present() {
+    if (SDL_MUSTLOCK(video) && SDL_LockSurface(video) != 0) {
+        return;
+    }
+    scaleup(picture, video, shown, left, top);
+    if (SDL_MUSTLOCK(video)) {
+        SDL_UnlockSurface(video);
+    }
+    SDL_UpdateRect(video, left, top, WIDTH * shown, HEIGHT * shown);
+}
+
 void togglefullscreen() {
     if (direct) {
         /* The game holds this surface, so it must survive: SDL shows it
@@ -153,6 +165,8 @@ void togglefullscreen() {
             fail("cannot set the video mode again", SDL_GetError());
         }
     }
+    /* The game may be paused: show its last picture at once. */
+    present();
 }
 
 void screenshot() {
@@ -327,14 +341,7 @@ void flipscreen(SDL_Surface *screen) {
         SDL_Flip(screen);
         return;
     }
-    if (SDL_MUSTLOCK(video) && SDL_LockSurface(video) != 0) {
-        return;
-    }
-    scaleup(picture, video, shown, left, top);
-    if (SDL_MUSTLOCK(video)) {
-        SDL_UnlockSurface(video);
-    }
-    SDL_UpdateRect(video, left, top, WIDTH * shown, HEIGHT * shown);
+    present();
 }
 
 void handback() {
