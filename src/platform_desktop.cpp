@@ -55,8 +55,12 @@ int closing = 0;        /* the window was closed, or the process told to stop */
 unsigned long held = 0; /* the buttons of the last poll, bit n for button n */
 
 /* A Return or keypad Enter pressed with Alt toggles fullscreen and is not
- * START for as long as it stays down. */
+ * START for as long as it stays down. A mode switch makes SDL drop and then
+ * re-learn the keys held, with a release in between that never happened, so
+ * only a poll that sees the key up once the switch has settled ends it. */
+const Uint32 SETTLEMS = 500;
 int swallowed[2] = {0, 0};
+Uint32 toggledat = 0;
 
 int replaying = 0;
 replay recording;
@@ -196,11 +200,7 @@ void drainevents() {
             } else if (enter >= 0 && (event.key.keysym.mod & KMOD_ALT)) {
                 swallowed[enter] = 1;
                 togglefullscreen();
-            }
-        } else if (event.type == SDL_KEYUP) {
-            int enter = enterkey(event.key.keysym.sym);
-            if (enter >= 0) {
-                swallowed[enter] = 0;
+                toggledat = SDL_GetTicks();
             }
         }
     }
@@ -208,6 +208,12 @@ void drainevents() {
 
 unsigned long livebuttons(SDL_Joystick *joy) {
     Uint8 *keys = SDL_GetKeyState(NULL);
+    const SDLKey enters[2] = {SDLK_RETURN, SDLK_KP_ENTER};
+    for (int i = 0; i < 2; i++) {
+        if (swallowed[i] && !keys[enters[i]] && SDL_GetTicks() - toggledat > SETTLEMS) {
+            swallowed[i] = 0;
+        }
+    }
     unsigned long state = 0;
     for (int button = 0; button < BUTTONS; button++) {
         int on = joy != NULL && SDL_JoystickGetButton(joy, button);
