@@ -133,6 +133,11 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
     return OPTIONS_RUN;
 }
 
+int defaultscale(int w, int h) {
+    int n = w / 320 < h / 240 ? w / 320 : h / 240;
+    return n > MAXAUTOSCALE ? MAXAUTOSCALE : n < 1 ? 1 : n;
+}
+
 const char *optionsusage() {
     return USAGE;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 const int MAXSCALE = 8;
+const int MAXAUTOSCALE = 4;
 
 struct options {
     int scale; /* 0: pick the largest that fits the desktop */
@@ -20,6 +21,10 @@ enum optionsresult { OPTIONS_RUN, OPTIONS_HELP, OPTIONS_BAD };
 
 /* Fills `out`; on OPTIONS_BAD, `error` says what is wrong in one line. */
 optionsresult parseoptions(int argc, char *argv[], options *out, std::string *error);
+
+/* The window scale used without --scale: the largest whose window fits a
+ * desktop of w x h (0 x 0 when unknown), at least 1, at most 4. */
+int defaultscale(int w, int h);
 
 /* The text --help prints. */
 const char *optionsusage();

@@ -23,7 +23,6 @@ const int FRAMESPERSECOND = 60;
 const Uint32 GIVEUPMS = 250; /* this far behind, start the pace afresh */
 const int WIDTH = 320;
 const int HEIGHT = 240;
-const int MAXAUTOSCALE = 4;
 const unsigned long EXITCHORD = (1ul << 10) | (1ul << 11);
 
 /* Keys held for each pad button. Escape is L and R at once, the exit chord. */
@@ -281,8 +280,7 @@ SDL_Surface *openscreen() {
     }
     scale = opts.scale;
     if (scale == 0) {
-        scale = desktopw / WIDTH < desktoph / HEIGHT ? desktopw / WIDTH : desktoph / HEIGHT;
-        scale = scale > MAXAUTOSCALE ? MAXAUTOSCALE : scale < 1 ? 1 : scale;
+        scale = defaultscale(desktopw, desktoph);
     }
     fullscreen = opts.fullscreen;
 

@@ -121,4 +121,16 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
     }
 }
 
+TEST(Options, DefaultScaleIsTheLargestWindowThatFits) {
+    struct Case {
+        int w, h, scale;
+    } cases[] = {
+        {1920, 1080, 4}, {1280, 960, 4}, {1279, 960, 3},  {1366, 768, 3},
+        {1280, 719, 2},  {640, 480, 2},  {639, 480, 1},   {320, 240, 1},
+        {200, 100, 1},   {0, 0, 1},      {3840, 2160, 4}, {7680, 4320, 4},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(defaultscale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
 } // namespace
