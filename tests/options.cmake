@@ -28,3 +28,16 @@ if(NOT TORVANEL_GP2X)
     set_tests_properties(replay.${name} PROPERTIES LABELS replay ENVIRONMENT "SDL_VIDEODRIVER=dummy")
   endforeach()
 endif()
+
+# The same replays through the scripted pad: the desktop layer must not
+# change a pixel of what the game draws.
+add_executable(golden_tests support.cpp world.cpp scriptpad.cpp golden_test.cpp
+                            ${PROJECT_SOURCE_DIR}/src/replay.cpp $<TARGET_OBJECTS:torvanel_entry>)
+target_link_libraries(golden_tests PRIVATE torvanel_game GTest::gtest)
+target_include_directories(golden_tests PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(golden_tests PRIVATE ${TEST_DEFINITIONS}
+                           TORVANEL_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/replays")
+set_target_properties(golden_tests PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
+target_compile_options(golden_tests PRIVATE -Wall -Wextra -Werror)
+add_dependencies(golden_tests torvanel_font)
+gtest_discover_tests(golden_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy" LABELS replay)
