@@ -4,8 +4,10 @@
  * fullscreen; runs can be recorded and played back. */
 #include "platform.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 #include <string>
@@ -254,7 +256,8 @@ void startplatform(int argc, char *argv[]) {
     if (opts.framelog != NULL) {
         framelog = fopen(opts.framelog, "w");
         if (framelog == NULL) {
-            refuse(std::string("cannot write the frame log ") + opts.framelog);
+            refuse(std::string("cannot write the frame log ") + opts.framelog + ": " +
+                   strerror(errno));
         }
         /* Line by line, so a script can follow a live run. */
         setvbuf(framelog, NULL, _IOLBF, 0);
@@ -295,15 +298,15 @@ SDL_Surface *openscreen() {
     if (picture == NULL) {
         return NULL;
     }
-    if (!setmode()) {
-        if (!fullscreen) {
-            return NULL;
-        }
+    if (!setmode() && fullscreen) {
         fprintf(stderr, "torvanel: cannot go fullscreen: %s\n", SDL_GetError());
         fullscreen = 0;
-        if (!setmode()) {
-            return NULL;
-        }
+        setmode();
+    }
+    if (video == NULL) {
+        char what[80];
+        snprintf(what, sizeof what, "cannot open a %dx%d window", WIDTH * scale, HEIGHT * scale);
+        fail(what, SDL_GetError());
     }
     return picture;
 }
@@ -338,8 +341,11 @@ int readbutton(SDL_Joystick *joy, int button) {
 }
 
 void flipscreen(SDL_Surface *screen) {
-    if (framelog != NULL) {
+    if (framelog != NULL && (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
         fprintf(framelog, "%08lx\n", picturecrc(screen));
+        if (SDL_MUSTLOCK(screen)) {
+            SDL_UnlockSurface(screen);
+        }
     }
     if (direct || screen != picture) {
         SDL_Flip(screen);
