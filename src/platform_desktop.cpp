@@ -1,19 +1,31 @@
 /* A Linux desktop: the keyboard stands in for the pad, window events are
  * drained so a close request is never lost, and the pace is 60 frames per
- * second. */
+ * second. The picture is shown scaled up by a whole number, in a window or
+ * fullscreen; runs can be recorded and played back. */
 #include "platform.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
+#include <string>
+
 #include "SDL_ttf.h"
+
+#include "options.h"
+#include "picture.h"
+#include "replay.h"
 
 namespace {
 
 const int BUTTONS = 19;
 const int FRAMESPERSECOND = 60;
 const Uint32 GIVEUPMS = 250; /* this far behind, start the pace afresh */
+const int WIDTH = 320;
+const int HEIGHT = 240;
+const unsigned long EXITCHORD = (1ul << 10) | (1ul << 11);
 
 /* Keys held for each pad button. Escape is L and R at once, the exit chord. */
 const SDLKey NOKEY = SDLK_UNKNOWN;
@@ -39,8 +51,31 @@ const SDLKey KEYS[BUTTONS][2] = {
     {NOKEY, NOKEY},               /* 18 */
 };
 
-Uint8 *keys = NULL;
-int closing = 0; /* the window was closed, or the process told to stop */
+options opts;
+int closing = 0;        /* the window was closed, or the process told to stop */
+unsigned long held = 0; /* the buttons of the last poll, bit n for button n */
+
+/* A Return or keypad Enter pressed with Alt toggles fullscreen and is not
+ * START for as long as it stays down. A mode switch makes SDL drop and then
+ * re-learn the keys held, with a release in between that never happened, so
+ * only a poll that sees the key up once the switch has settled ends it. */
+const Uint32 SETTLEMS = 500;
+int swallowed[2] = {0, 0};
+Uint32 toggledat = 0;
+
+int replaying = 0;
+replay recording;
+replayplayer player;
+replaywriter recorder;
+FILE *framelog = NULL;
+
+SDL_Surface *picture = NULL; /* what the game draws on and presents */
+SDL_Surface *video = NULL;   /* the window or the full screen */
+int direct = 0;              /* the picture is the video surface itself */
+int scale = 1;               /* of the window */
+int fullscreen = 0;
+int desktopw = 0, desktoph = 0;
+int shown = 1, left = 0, top = 0; /* how the picture sits in `video` */
 
 int paced = 0;
 Uint32 origin = 0; /* time of the pace's last whole second */
@@ -72,59 +107,271 @@ void waitframe() {
     }
 }
 
-} // namespace
-
-void startplatform(int, char *[]) {}
-
-unsigned int startseed() {
-    return (unsigned int)time(NULL);
+void refuse(const std::string &why) {
+    fprintf(stderr, "torvanel: %s\n", why.c_str());
+    exit(2);
 }
 
-SDL_Surface *openscreen() {
-    SDL_WM_SetCaption("TORVANEL", "TORVANEL");
-    return SDL_SetVideoMode(320, 240, 16, 0);
+/* Sets the window or fullscreen mode and places the picture in it, as large
+ * as whole pixels allow, centred, black around. */
+int setmode() {
+    SDL_Surface *mode;
+    if (fullscreen) {
+        int w = desktopw > 0 ? desktopw : WIDTH * scale;
+        int h = desktoph > 0 ? desktoph : HEIGHT * scale;
+        mode = SDL_SetVideoMode(w, h, 16, SDL_SWSURFACE | SDL_FULLSCREEN);
+    } else {
+        mode = SDL_SetVideoMode(WIDTH * scale, HEIGHT * scale, 16, SDL_SWSURFACE);
+    }
+    if (mode == NULL) {
+        return 0;
+    }
+    video = mode;
+    shown = video->w / WIDTH < video->h / HEIGHT ? video->w / WIDTH : video->h / HEIGHT;
+    if (shown < 1) {
+        shown = 1;
+    }
+    left = (video->w - WIDTH * shown) / 2;
+    top = (video->h - HEIGHT * shown) / 2;
+    SDL_FillRect(video, NULL, SDL_MapRGB(video->format, 0, 0, 0));
+    SDL_Flip(video);
+    return 1;
 }
 
-void updatepad(SDL_Joystick *) {
-    waitframe();
+/* Shows the picture scaled up in its place. */
+void present() {
+    if (SDL_MUSTLOCK(video) && SDL_LockSurface(video) != 0) {
+        return;
+    }
+    scaleup(picture, video, shown, left, top);
+    if (SDL_MUSTLOCK(video)) {
+        SDL_UnlockSurface(video);
+    }
+    SDL_UpdateRect(video, left, top, WIDTH * shown, HEIGHT * shown);
+}
+
+void togglefullscreen() {
+    if (direct) {
+        /* The game holds this surface, so it must survive: SDL shows it
+         * centred or scaled on a black screen. */
+        if (SDL_WM_ToggleFullScreen(video)) {
+            fullscreen = !fullscreen;
+        } else {
+            fprintf(stderr, "torvanel: fullscreen is not available at --scale 1 here\n");
+        }
+        return;
+    }
+    fullscreen = !fullscreen;
+    if (!setmode()) {
+        fprintf(stderr, "torvanel: cannot switch %s: %s\n",
+                fullscreen ? "to fullscreen" : "back to a window", SDL_GetError());
+        fullscreen = !fullscreen;
+        if (!setmode()) {
+            fail("cannot set the video mode again", SDL_GetError());
+        }
+    }
+    /* The game may be paused: show its last picture at once. */
+    present();
+}
+
+void screenshot() {
+    std::string name, error;
+    if (savescreenshot(picture, ".", &name, &error)) {
+        printf("torvanel: saved %s\n", name.c_str());
+        fflush(stdout);
+    } else {
+        fprintf(stderr, "torvanel: no screenshot: %s\n", error.c_str());
+    }
+}
+
+int enterkey(SDLKey key) {
+    return key == SDLK_RETURN ? 0 : key == SDLK_KP_ENTER ? 1 : -1;
+}
+
+void drainevents() {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             closing = 1;
-        }
-    }
-    SDL_JoystickUpdate();
-    keys = SDL_GetKeyState(NULL);
-}
-
-int readbutton(SDL_Joystick *joy, int button) {
-    int held = joy != NULL && SDL_JoystickGetButton(joy, button);
-    if (button < 0 || button >= BUTTONS) {
-        return held;
-    }
-    if (keys != NULL) {
-        for (int i = 0; i < 2; i++) {
-            if (KEYS[button][i] != NOKEY && keys[KEYS[button][i]]) {
-                held = 1;
+        } else if (event.type == SDL_KEYDOWN) {
+            int enter = enterkey(event.key.keysym.sym);
+            if (event.key.keysym.sym == SDLK_F12) {
+                screenshot();
+            } else if (enter >= 0 && (event.key.keysym.mod & KMOD_ALT)) {
+                swallowed[enter] = 1;
+                togglefullscreen();
+                toggledat = SDL_GetTicks();
             }
         }
     }
-    /* A closed window ends the game the way L + R does, score saved. */
-    if (closing && (button == 10 || button == 11)) {
-        held = 1;
+}
+
+unsigned long livebuttons(SDL_Joystick *joy) {
+    Uint8 *keys = SDL_GetKeyState(NULL);
+    const SDLKey enters[2] = {SDLK_RETURN, SDLK_KP_ENTER};
+    for (int i = 0; i < 2; i++) {
+        if (swallowed[i] && !keys[enters[i]] && SDL_GetTicks() - toggledat > SETTLEMS) {
+            swallowed[i] = 0;
+        }
     }
-    return held ? 1 : 0;
+    unsigned long state = 0;
+    for (int button = 0; button < BUTTONS; button++) {
+        int on = joy != NULL && SDL_JoystickGetButton(joy, button);
+        for (int i = 0; i < 2; i++) {
+            SDLKey key = KEYS[button][i];
+            int enter = enterkey(key);
+            if (key != NOKEY && keys[key] && !(enter >= 0 && swallowed[enter])) {
+                on = 1;
+            }
+        }
+        if (on) {
+            state |= 1ul << button;
+        }
+    }
+    return state;
+}
+
+} // namespace
+
+void startplatform(int argc, char *argv[]) {
+    std::string error;
+    switch (parseoptions(argc, argv, &opts, &error)) {
+    case OPTIONS_HELP:
+        fputs(optionsusage(), stdout);
+        exit(0);
+    case OPTIONS_BAD:
+        refuse(error);
+        break;
+    case OPTIONS_RUN:
+        break;
+    }
+    if (opts.replay != NULL) {
+        if (!loadreplay(opts.replay, &recording, &error)) {
+            refuse(error);
+        }
+        player.load(recording);
+        replaying = 1;
+    }
+    if (opts.framelog != NULL) {
+        framelog = fopen(opts.framelog, "w");
+        if (framelog == NULL) {
+            refuse(std::string("cannot write the frame log ") + opts.framelog + ": " +
+                   strerror(errno));
+        }
+        /* Line by line, so a script can follow a live run. */
+        setvbuf(framelog, NULL, _IOLBF, 0);
+    }
+    if (opts.record != NULL && !recorder.open(opts.record, &error)) {
+        refuse(error);
+    }
+}
+
+unsigned int startseed() {
+    unsigned int seed = replaying ? (unsigned int)recording.seed : (unsigned int)time(NULL);
+    recorder.start(seed);
+    return seed;
+}
+
+SDL_Surface *openscreen() {
+    SDL_WM_SetCaption("TORVANEL", "TORVANEL");
+    /* Only before the first mode set does SDL tell the desktop's size. */
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    if (info != NULL) {
+        desktopw = info->current_w;
+        desktoph = info->current_h;
+    }
+    scale = opts.scale;
+    if (scale == 0) {
+        scale = defaultscale(desktopw, desktoph);
+    }
+    fullscreen = opts.fullscreen;
+
+    if (scale == 1 && !fullscreen) {
+        video = SDL_SetVideoMode(WIDTH, HEIGHT, 16, 0);
+        picture = video;
+        direct = 1;
+        return picture;
+    }
+    /* SDL's 16-bit layout, the one the plain 320x240 mode has. */
+    picture = SDL_CreateRGBSurface(SDL_SWSURFACE, WIDTH, HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0);
+    if (picture == NULL) {
+        return NULL;
+    }
+    if (!setmode() && fullscreen) {
+        fprintf(stderr, "torvanel: cannot go fullscreen: %s\n", SDL_GetError());
+        fullscreen = 0;
+        setmode();
+    }
+    if (video == NULL) {
+        char what[80];
+        snprintf(what, sizeof what, "cannot open a %dx%d window", WIDTH * scale, HEIGHT * scale);
+        fail(what, SDL_GetError());
+    }
+    return picture;
+}
+
+void updatepad(SDL_Joystick *joy) {
+    if (!(replaying && opts.fast)) {
+        waitframe();
+    }
+    drainevents();
+    SDL_JoystickUpdate();
+    unsigned long state = 0;
+    if (!replaying) {
+        state = livebuttons(joy);
+    } else if (!player.next(&state)) {
+        /* The recording is over: the exit chord ends a game and the program. */
+        state = EXITCHORD;
+    }
+    /* A closed window ends the game the way L + R does, score saved; the
+     * recording keeps it that way, so the run plays back the same. */
+    if (closing) {
+        state |= EXITCHORD;
+    }
+    recorder.add(state);
+    held = state;
+}
+
+int readbutton(SDL_Joystick *joy, int button) {
+    if (button < 0 || button >= BUTTONS) {
+        return !replaying && joy != NULL && SDL_JoystickGetButton(joy, button) ? 1 : 0;
+    }
+    return (held >> button) & 1 ? 1 : 0;
 }
 
 void flipscreen(SDL_Surface *screen) {
-    SDL_Flip(screen);
+    if (framelog != NULL && (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
+        fprintf(framelog, "%08lx\n", picturecrc(screen));
+        if (SDL_MUSTLOCK(screen)) {
+            SDL_UnlockSurface(screen);
+        }
+    }
+    if (direct || screen != picture) {
+        SDL_Flip(screen);
+        return;
+    }
+    present();
 }
 
-void handback() {}
+void handback() {
+    std::string error;
+    if (!recorder.finish(&error)) {
+        fprintf(stderr, "torvanel: %s\n", error.c_str());
+    }
+    if (framelog != NULL) {
+        fclose(framelog);
+        framelog = NULL;
+    }
+}
 
 void fail(const char *what, const char *why) {
     fprintf(stderr, "torvanel: %s: %s\n", what, why);
+    recorder.discard();
+    if (framelog != NULL) {
+        fclose(framelog);
+        framelog = NULL;
+    }
     if (TTF_WasInit()) {
         TTF_Quit();
     }

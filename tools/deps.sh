@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl1.2-dev libsdl-ttf2.0-dev fonts-dejavu-core
-          libgtest-dev "$@")
+          libgtest-dev libpng-dev "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,143 @@
+#include "options.h"
+
+#include <string.h>
+
+namespace {
+
+const char USAGE[] =
+    "Usage: torvanel [options]\n"
+    "  --scale N        window of 320N x 240N pixels, N from 1 to 8\n"
+    "                   (default: the largest that fits the desktop, at most 4)\n"
+    "  --fullscreen     start fullscreen (Alt+Enter toggles it while playing)\n"
+    "  --record FILE    record the run's pad input to FILE\n"
+    "  --replay FILE    play back a recorded run instead of reading the pad\n"
+    "  --fast           with --replay: play as fast as possible\n"
+    "  --frame-log FILE write the CRC-32 of every presented picture to FILE\n"
+    "                   (a testing aid)\n"
+    "  --help           show this text\n"
+    "Keys: arrows, A/Z, Return (START), P (SELECT), Shift (L and R), Escape (exit),\n"
+    "      Alt+Enter fullscreen, F12 screenshot (torvanel-NNNN.png).\n";
+
+/* The value of an option, given as "--name VALUE" or "--name=VALUE". */
+int takevalue(int argc, char *argv[], int *i, const char *name, const char **value,
+              std::string *error) {
+    const char *arg = argv[*i];
+    size_t len = strlen(name);
+    if (arg[len] == '=') {
+        *value = arg + len + 1;
+    } else if (*i + 1 < argc) {
+        *i += 1;
+        *value = argv[*i];
+    } else {
+        *error = std::string(name) + " needs a value";
+        return 0;
+    }
+    if (**value == '\0') {
+        *error = std::string(name) + " needs a value";
+        return 0;
+    }
+    return 1;
+}
+
+/* Matches "--name" and "--name=...". */
+int isoption(const char *arg, const char *name) {
+    size_t len = strlen(name);
+    return strncmp(arg, name, len) == 0 && (arg[len] == '\0' || arg[len] == '=');
+}
+
+int once(int *seen, const char *name, std::string *error) {
+    if (*seen) {
+        *error = std::string(name) + " given twice";
+        return 0;
+    }
+    *seen = 1;
+    return 1;
+}
+
+} // namespace
+
+optionsresult parseoptions(int argc, char *argv[], options *out, std::string *error) {
+    options o;
+    o.scale = 0;
+    o.fullscreen = 0;
+    o.fast = 0;
+    o.record = NULL;
+    o.replay = NULL;
+    o.framelog = NULL;
+    int seenscale = 0, seenfull = 0, seenfast = 0, seenrecord = 0, seenreplay = 0, seenlog = 0;
+    int help = 0;
+
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        const char *value = NULL;
+        if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
+            help = 1;
+        } else if (isoption(arg, "--scale")) {
+            if (!once(&seenscale, "--scale", error) ||
+                !takevalue(argc, argv, &i, "--scale", &value, error)) {
+                return OPTIONS_BAD;
+            }
+            if (value[0] < '1' || value[0] > '0' + MAXSCALE || value[1] != '\0') {
+                *error =
+                    std::string("--scale wants a whole number from 1 to 8, not \"") + value + "\"";
+                return OPTIONS_BAD;
+            }
+            o.scale = value[0] - '0';
+        } else if (strcmp(arg, "--fullscreen") == 0) {
+            if (!once(&seenfull, "--fullscreen", error)) {
+                return OPTIONS_BAD;
+            }
+            o.fullscreen = 1;
+        } else if (strcmp(arg, "--fast") == 0) {
+            if (!once(&seenfast, "--fast", error)) {
+                return OPTIONS_BAD;
+            }
+            o.fast = 1;
+        } else if (isoption(arg, "--record")) {
+            if (!once(&seenrecord, "--record", error) ||
+                !takevalue(argc, argv, &i, "--record", &o.record, error)) {
+                return OPTIONS_BAD;
+            }
+        } else if (isoption(arg, "--replay")) {
+            if (!once(&seenreplay, "--replay", error) ||
+                !takevalue(argc, argv, &i, "--replay", &o.replay, error)) {
+                return OPTIONS_BAD;
+            }
+        } else if (isoption(arg, "--frame-log")) {
+            if (!once(&seenlog, "--frame-log", error) ||
+                !takevalue(argc, argv, &i, "--frame-log", &o.framelog, error)) {
+                return OPTIONS_BAD;
+            }
+        } else if (arg[0] == '-') {
+            *error = std::string("unknown option \"") + arg + "\" (try --help)";
+            return OPTIONS_BAD;
+        } else {
+            *error = std::string("unexpected argument \"") + arg + "\" (try --help)";
+            return OPTIONS_BAD;
+        }
+    }
+
+    if (help) {
+        *out = o;
+        return OPTIONS_HELP;
+    }
+    if (o.fast && o.replay == NULL) {
+        *error = "--fast only works with --replay";
+        return OPTIONS_BAD;
+    }
+    if (o.record != NULL && o.replay != NULL) {
+        *error = "--record and --replay cannot be used together";
+        return OPTIONS_BAD;
+    }
+    *out = o;
+    return OPTIONS_RUN;
+}
+
+int defaultscale(int w, int h) {
+    int n = w / 320 < h / 240 ? w / 320 : h / 240;
+    return n > MAXAUTOSCALE ? MAXAUTOSCALE : n < 1 ? 1 : n;
+}
+
+const char *optionsusage() {
+    return USAGE;
+}

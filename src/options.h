@@ -1,0 +1,32 @@
+/* The desktop build's command line. Parsing has no side effects, so a test
+ * can run it over any argv. */
+#ifndef TORVANEL_OPTIONS_H
+#define TORVANEL_OPTIONS_H
+
+#include <string>
+
+const int MAXSCALE = 8;
+const int MAXAUTOSCALE = 4;
+
+struct options {
+    int scale; /* 0: pick the largest that fits the desktop */
+    int fullscreen;
+    int fast;
+    const char *record;   /* NULL: none */
+    const char *replay;   /* NULL: none */
+    const char *framelog; /* NULL: none */
+};
+
+enum optionsresult { OPTIONS_RUN, OPTIONS_HELP, OPTIONS_BAD };
+
+/* Fills `out`; on OPTIONS_BAD, `error` says what is wrong in one line. */
+optionsresult parseoptions(int argc, char *argv[], options *out, std::string *error);
+
+/* The window scale used without --scale: the largest whose window fits a
+ * desktop of w x h (0 x 0 when unknown), at least 1, at most 4. */
+int defaultscale(int w, int h);
+
+/* The text --help prints. */
+const char *optionsusage();
+
+#endif

@@ -1,0 +1,205 @@
+// The built program with the desktop's options, run as a player would run
+// it: recording, playing back, refusing, and scaling without changing a pixel.
+#include "replay.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const unsigned long START = 1ul << 8, UP = 1ul << 0, EXIT = (1ul << 10) | (1ul << 11);
+
+struct Child {
+    pid_t pid = -1;
+    int wait() {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+};
+
+// Starts the program in the current folder; its output goes to out.txt and
+// err.txt there.
+Child start(std::vector<std::string> args, const char *videodriver = "dummy") {
+    args.insert(args.begin(), TORVANEL_PROGRAM);
+    Child c;
+    c.pid = fork();
+    if (c.pid == 0) {
+        int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        dup2(out, 1);
+        dup2(err, 2);
+        setenv("SDL_VIDEODRIVER", videodriver, 1);
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return c;
+}
+
+int run(std::vector<std::string> args, const char *videodriver = "dummy") {
+    return start(std::move(args), videodriver).wait();
+}
+
+std::string text(const fs::path &p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> lines(const fs::path &p) {
+    std::ifstream in(p);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+void waitlines(const fs::path &p, size_t n) {
+    for (int i = 0; i < 500 && lines(p).size() < n; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GE(lines(p).size(), n) << "the program shows nothing";
+}
+
+void writereplay(const fs::path &p, unsigned long seed, std::vector<replayrun> runs) {
+    replay r;
+    r.seed = seed;
+    r.runs = std::move(runs);
+    support::writefile(p, encodereplay(r));
+}
+
+// 20 polls on the title, START for 3, then 199 polls of thrust in a game.
+void writeshortgame(const fs::path &p) {
+    writereplay(p, 5, {{20, 0}, {3, START}, {200, UP}});
+}
+
+TEST(Program, HelpAndBadOptions) {
+    support::ScratchDir dir;
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_NE(text("out.txt").find("--replay FILE"), std::string::npos);
+
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--scale", "9"}, {"--bogus"}, {"--fast"}, {"extra"}}) {
+        SCOPED_TRACE(args[0]);
+        EXPECT_EQ(run(args, "nosuchdriver"), 2);
+        std::string err = text("err.txt");
+        EXPECT_EQ(err.rfind("torvanel: ", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+}
+
+TEST(Program, BadReplaysAreRefusedBeforeAnythingStarts) {
+    support::ScratchDir dir;
+    writeshortgame("good.rpl");
+    std::vector<unsigned char> good = support::readfile("good.rpl");
+    std::vector<unsigned char> cut(good.begin(), good.end() - 3);
+    support::writefile("cut.rpl", cut);
+    std::vector<unsigned char> v2 = good;
+    v2[8] = 2;
+    support::writefile("v2.rpl", v2);
+    support::writefile("text.rpl", {'h', 'e', 'l', 'l', 'o', '\n'});
+
+    struct Case {
+        const char *file, *mentions;
+    } cases[] = {{"missing.rpl", "cannot open"},
+                 {"cut.rpl", "truncated"},
+                 {"v2.rpl", "version 2"},
+                 {"text.rpl", "not a Torvanel replay"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        // An unusable video driver: reaching SDL would end with status 1.
+        EXPECT_EQ(run({"--replay", c.file, "--fast", "--frame-log", "f.log"}, "nosuchdriver"), 2);
+        std::string err = text("err.txt");
+        EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_FALSE(fs::exists("f.log"));
+    }
+    EXPECT_FALSE(fs::exists("torvanel.sco"));
+}
+
+TEST(Program, ReplayEndsWhenTheRecordingRunsOut) {
+    support::ScratchDir dir;
+    writeshortgame("short.rpl");
+    ASSERT_EQ(run({"--replay", "short.rpl", "--fast", "--frame-log", "f.log"}), 0)
+        << text("err.txt");
+    // 21 title pictures (20 polls, then START); the wait for its release
+    // shows nothing; 199 game frames, and one more in which the exit chord
+    // that follows the recording ends the game.
+    std::vector<std::string> frames = lines("f.log");
+    EXPECT_EQ(frames.size(), 221u);
+    EXPECT_EQ(frames[0], frames[20]) << "the title";
+    EXPECT_NE(frames[21], frames[20]) << "the game";
+}
+
+TEST(Program, ScaleAndFullscreenDoNotChangeThePicture) {
+    support::ScratchDir dir;
+    writeshortgame("short.rpl");
+    std::vector<std::vector<std::string> > seen;
+    for (std::vector<std::string> extra : {std::vector<std::string>{"--scale", "1"},
+                                           {"--scale", "3"},
+                                           {"--fullscreen", "--scale", "2"},
+                                           {}}) {
+        fs::remove("torvanel.sco");
+        std::vector<std::string> args = {"--replay", "short.rpl", "--fast", "--frame-log", "f.log"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ASSERT_EQ(run(args), 0) << text("err.txt");
+        seen.push_back(lines("f.log"));
+    }
+    for (size_t i = 1; i < seen.size(); i++)
+        EXPECT_EQ(seen[i], seen[0]) << "option set " << i;
+}
+
+TEST(Program, RecordingOfAClosedRunPlaysBackTheSame) {
+    support::ScratchDir dir;
+    Child game = start({"--record", "run.rpl", "--frame-log", "live.log", "--scale", "2"});
+    waitlines("live.log", 30);
+    // What closing the window does: SDL turns the signal into a quit request.
+    kill(game.pid, SIGTERM);
+    ASSERT_EQ(game.wait(), 0) << text("err.txt");
+
+    replay r;
+    std::string error;
+    ASSERT_TRUE(loadreplay("run.rpl", &r, &error)) << error;
+    ASSERT_FALSE(r.runs.empty());
+    EXPECT_EQ(r.runs.back().state, EXIT) << "the close request as the game saw it";
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 5)
+        << "font, out, err, live.log, run.rpl, nothing unfinished";
+
+    ASSERT_EQ(run({"--replay", "run.rpl", "--fast", "--frame-log", "back.log"}), 0)
+        << text("err.txt");
+    EXPECT_EQ(lines("back.log"), lines("live.log"));
+}
+
+TEST(Program, KilledRecordingLeavesNoReplay) {
+    support::ScratchDir dir;
+    Child game = start({"--record", "run.rpl", "--frame-log", "live.log"});
+    waitlines("live.log", 10);
+    kill(game.pid, SIGKILL);
+    game.wait();
+    EXPECT_FALSE(fs::exists("run.rpl"));
+    std::vector<fs::path> leftovers;
+    for (const fs::directory_entry &e : fs::directory_iterator("."))
+        if (e.path().filename().string().rfind("run.rpl.", 0) == 0)
+            leftovers.push_back(e.path());
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_EQ(run({"--replay", leftovers[0].string()}, "nosuchdriver"), 2);
+}
+
+} // namespace
