@@ -17,9 +17,15 @@ g++ -O2 -g -std=c++17 -Wall -Wextra -Werror -Isrc $(pkg-config --cflags sdl SDL_
     -o "$out/framecost"
 
 rm -f "$out"/callgrind.out.*
-SDL_VIDEODRIVER=dummy valgrind --tool=callgrind --collect-atstart=no \
-    --callgrind-out-file="$out/callgrind.out.%p" "$out/framecost" build/torvanel.ttf "$frames" \
-    2>"$out/valgrind.log" | tee "$out/framecost.log"
+# In a scratch directory: the game reads and writes torvanel.sco where it runs,
+# and a best score left from an earlier run would change the pictures.
+out=$(cd "$out" && pwd)
+font=$(pwd)/build/torvanel.ttf
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+(cd "$scratch" && SDL_VIDEODRIVER=dummy valgrind --tool=callgrind --collect-atstart=no \
+    --callgrind-out-file="$out/callgrind.out.%p" "$out/framecost" "$font" "$frames" \
+    2>"$out/valgrind.log") | tee "$out/framecost.log"
 
 total() { # instructions in the dump whose trigger names the phase
     grep -l "^desc: Trigger: Client Request: $1" "$out"/callgrind.out.* | head -n1 |
@@ -35,6 +41,19 @@ awk -v p="$play" -v f="$floor" -v n="$measured" -v m="$frames" 'BEGIN {
     printf "| ratio play / floor | %.2fx |\n", (p / n) / (f / m)
 }'
 echo
-echo "Heaviest functions of play (inclusive):"
+echo "| step of a frame of play (inclusive) | instructions per frame |"
+echo "|---|---:|"
 play_file=$(grep -l "^desc: Trigger: Client Request: play" "$out"/callgrind.out.* | head -n1)
-callgrind_annotate --inclusive=yes "$play_file" 2>/dev/null | sed -n '/^Ir/,$p' | sed -n '3,18p'
+callgrind_annotate --inclusive=yes --threshold=100 "$play_file" 2>/dev/null |
+    python3 -c '
+import re, sys
+frames = int(sys.argv[1])
+seen = set()
+for line in sys.stdin:
+    m = re.match(r"\s*([\d,]+) \([^)]*\)  src/\w+\.cpp:(?:\(anonymous namespace\)::)?(\w+)\(", line)
+    if m and m.group(2) not in seen and m.group(2) != "game":
+        seen.add(m.group(2))
+        cost = int(m.group(1).replace(",", "")) / frames
+        if cost >= 100:
+            print("| %s | %.0f |" % (m.group(2), cost))
+' "$measured"

@@ -12,6 +12,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import time
 
 # How long anything may take on a loaded machine before it counts as broken.
@@ -41,7 +42,7 @@ def _lib(name):
             return ctypes.CDLL(candidate)
         except OSError:
             pass
-    raise Failure("cannot load lib%s (install libx11-6 and libxtst6)" % name)
+    sys.exit("e2e: cannot load lib%s (tools/test.sh installs libx11-6 and libxtst6)" % name)
 
 
 _x = _lib("X11")
