@@ -482,21 +482,26 @@ def test_escape(suite):
         game.x.up("Escape")
     game, saved = leaveafterscoring(suite, escape, "Escape in play")
 
-    # The next run shows that score as the best and, beating it or not,
-    # leaves a better file alone.
-    game.writescore(1000000)
-    again = Game(suite)
-    suite.games.append(again)
-    shutil.copy(os.path.join(game.dir, "torvanel.sco"), os.path.join(again.dir, "torvanel.sco"))
-    again.open()
+    # The next run reads it back: the best score shown is no longer "0",
+    # and leaving at once, with 0 points, keeps it.
+    again = suite.game(score=saved).open()
     pic = again.startgame()
-    if ink(pic, BESTBAND) == ink(pic, SCOREBAND):
+    if not ink(pic, BESTBAND) or ink(pic, BESTBAND) == ink(pic, SCOREBAND):
         raise Failure("the best score shown is 0 after a game that scored %d" % saved)
-    again.playuntilscored()
     again.tap("Escape")
     again.expectexit(0, "Escape in play")
-    if again.scorefile() != 1000000:
-        raise Failure("a score below the best overwrote torvanel.sco: %s" % again.scorefile())
+    if again.scorefile() != saved:
+        raise Failure("a game of 0 points changed the best score %d to %s" %
+                      (saved, again.scorefile()))
+
+    # A game that scores but stays below the best leaves the file alone.
+    third = suite.game(score=1000000).open()
+    third.startgame()
+    third.playuntilscored()
+    third.tap("Escape")
+    third.expectexit(0, "Escape in play")
+    if third.scorefile() != 1000000:
+        raise Failure("a score below the best overwrote torvanel.sco: %s" % third.scorefile())
 
 
 def test_close(suite):
