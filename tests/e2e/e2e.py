@@ -26,7 +26,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xdriver import PATIENCE, Failure, Xserver, waitfor  # noqa: E402
+from xdriver import PATIENCE, Failure, Xserver, dieswithparent, waitfor  # noqa: E402
 
 GREEN = (51, 198, 43)
 GREY = (180, 180, 180)
@@ -97,7 +97,8 @@ class Game:
         self.stderr = open(os.path.join(self.dir, "stderr"), "w+")
         self.proc = subprocess.Popen([os.path.abspath(suite.args.program)], cwd=self.dir,
                                      env=environment, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=self.stderr)
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr,
+                                     preexec_fn=dieswithparent)
         self.win = None
 
     def open(self):

@@ -144,6 +144,15 @@ def _onerror(display, event):
 _x.XSetErrorHandler(_onerror)
 _DESTROYIMAGE = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.POINTER(_XImage))
 
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def dieswithparent():
+    """For Popen's preexec_fn: the child gets SIGTERM if this process dies
+    (say, killed by ctest's timeout), so no server or game is left behind."""
+    _libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 WIDTH, HEIGHT = 320, 240
 IS_VIEWABLE = 2
 ZPIXMAP = 2
@@ -205,7 +214,7 @@ class Xserver:
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
              "-nolisten", "tcp", "-noreset"],
             pass_fds=[write], stdout=self.log, stderr=subprocess.STDOUT,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=dieswithparent)
         os.close(write)
         number = b""
         deadline = time.monotonic() + PATIENCE
