@@ -577,7 +577,8 @@ def main():
             return 1
     if args.sdl12compat and not os.path.exists(os.path.join(args.sdl12compat,
                                                             "libSDL-1.2.so.0")):
-        print("e2e: no libSDL-1.2.so.0 in %s" % args.sdl12compat, file=sys.stderr)
+        print("e2e: no libSDL-1.2.so.0 in %s (tools/sdl12compat.sh %s fetches it)" %
+              (args.sdl12compat, args.sdl12compat), file=sys.stderr)
         return 1
     started = time.monotonic()
     try:
