@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 if ! apt-get download libsdl1.2-compat >/dev/null 2>&1; then
     # A fresh machine may have no package lists yet.
-    $sudo apt-get update >/dev/null
+    $sudo apt-get update >/dev/null || true
     apt-get download libsdl1.2-compat >/dev/null 2>&1 ||
         { echo "sdl12compat: apt-get download libsdl1.2-compat failed" >&2; exit 1; }
 fi
