@@ -82,7 +82,7 @@ def runs(values):
 class Game:
     """One run of the program in its own scratch directory."""
 
-    def __init__(self, suite, withfont=True, score=None, env=None):
+    def __init__(self, suite, withfont=True, score=None, env=None, options=()):
         self.suite = suite
         self.x = suite.x
         self.dir = tempfile.mkdtemp(prefix="torvanel-e2e-")
@@ -95,7 +95,8 @@ class Game:
             environment["LD_LIBRARY_PATH"] = os.path.abspath(suite.args.sdl12compat)
         environment.update(env or {})
         self.stderr = open(os.path.join(self.dir, "stderr"), "w+")
-        self.proc = subprocess.Popen([os.path.abspath(suite.args.program)], cwd=self.dir,
+        self.proc = subprocess.Popen([os.path.abspath(suite.args.program)] + list(options),
+                                     cwd=self.dir,
                                      env=environment, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr,
                                      preexec_fn=dieswithparent)
@@ -298,6 +299,9 @@ def test_title(suite):
     """The six lines in their colours and places, and nothing else."""
     game = suite.game().open()
     pic = game.waitpicture("the title screen", istitle)
+    # The game's own default: as large as whole pixels fit the 800x600 screen.
+    if game.x.size(game.win) != (640, 480) or not pic.scaled:
+        raise Failure("the window is %s, expected the default 640x480" % (game.x.size(game.win),))
     lit = pic.lit()
     stray = [(x, y) for x, y, _ in lit if not (20 <= x < 200 and 20 <= y < 104)]
     if stray:
@@ -393,7 +397,10 @@ def test_start(suite):
 
 def test_bases(suite):
     """Up/Down push the selected base; Left/Right choose the base."""
-    game = suite.game().open()
+    # In the unscaled window, where the game draws on the window itself.
+    game = suite.game(options=["--scale", "1"]).open()
+    if game.x.size(game.win) != (320, 240):
+        raise Failure("--scale 1 gave a %s window" % (game.x.size(game.win),))
     game.startgame()
 
     def where(pic):
@@ -531,7 +538,8 @@ def test_scaled(suite):
     # Nearest-pixel scaling keeps every game pixel a sharp 2x2 square (the
     # default, linear, blurs the edges), so the picture reads back exactly.
     game = suite.game(env={"SDL12COMPAT_WINDOW_SCALING": "2",
-                           "SDL12COMPAT_SCALE_METHOD": "nearest"}).open()
+                           "SDL12COMPAT_SCALE_METHOD": "nearest"},
+                      options=["--scale", "1"]).open()
     title = game.waitpicture("the title screen in the doubled window", istitle)
     if not title.scaled:
         raise Failure("the picture was not read from a scaled window")
