@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/deps.sh xvfb libx11-6 libxtst6 python3 libsdl2-2.0-0 >/dev/null
+tools/sdl12compat.sh build/sdl12-compat >/dev/null
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target torvanel sdl12compat >/dev/null
+cmake --build build -j"$(nproc)" --target torvanel >/dev/null
 mkdir -p build/bench
 gcc -O2 -Wall -Wextra -Werror -shared -fPIC bench/flipclock.c -ldl -o build/bench/flipclock.so
 python3 bench/pace.py build/torvanel build/torvanel.ttf build/bench/flipclock.so build/sdl12-compat

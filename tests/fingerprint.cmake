@@ -2,12 +2,8 @@
 # native or cross-compiled: same seed and pad, same tables, draws, frames and
 # score file, whatever the CPU. tools/fingerprint-golden.sh rewrites the file
 # when a change is meant to alter the game.
-add_executable(fingerprint fingerprint.cpp scriptpad.cpp $<TARGET_OBJECTS:torvanel_entry>)
+torvanel_test_program(fingerprint fingerprint.cpp scriptpad.cpp $<TARGET_OBJECTS:torvanel_entry>)
 target_link_libraries(fingerprint PRIVATE torvanel_game)
-target_compile_definitions(fingerprint PRIVATE TORVANEL_FONT_PATH="${CMAKE_BINARY_DIR}/torvanel.ttf")
-set_target_properties(fingerprint PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
-target_compile_options(fingerprint PRIVATE -Wall -Wextra -Werror)
-add_dependencies(fingerprint torvanel_font)
 
 # Through CMAKE_CROSSCOMPILING_EMULATOR when cross-compiled.
 add_test(NAME fingerprint COMMAND fingerprint ${CMAKE_CURRENT_SOURCE_DIR}/golden/fingerprint.txt)

@@ -6,6 +6,8 @@
 set -euo pipefail
 dir=${1:?usage: tools/sdl12compat.sh DIR}
 [ -e "$dir/libSDL-1.2.so.0" ] && exit 0
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -21,7 +23,6 @@ fi
 dpkg-deb -x libsdl1.2-compat_*.deb root
 lib=$(find root -name 'libSDL-1.2.so.0' | head -n1)
 [ -n "$lib" ] || { echo "sdl12compat: no libSDL-1.2.so.0 in the package" >&2; exit 1; }
-mkdir -p "$dir"
 cp -a "$(dirname "$lib")"/libSDL-1.2.so* "$dir"/
 cp root/usr/share/doc/libsdl1.2-compat/copyright "$dir"/copyright 2>/dev/null || true
 echo "sdl12-compat $(dpkg-deb -f libsdl1.2-compat_*.deb Version) in $dir"
