@@ -151,7 +151,7 @@ TEST(Program, ReplayEndsWhenTheRecordingRunsOut) {
 TEST(Program, ScaleAndFullscreenDoNotChangeThePicture) {
     support::ScratchDir dir;
     writeshortgame("short.rpl");
-    std::vector<std::vector<std::string> > seen;
+    std::vector<std::vector<std::string>> seen;
     for (std::vector<std::string> extra : {std::vector<std::string>{"--scale", "1"},
                                            {"--scale", "3"},
                                            {"--fullscreen", "--scale", "2"},
