@@ -6,8 +6,8 @@ namespace {
 
 const char USAGE[] =
     "Usage: torvanel [options]\n"
-    "  --scale N        window of 320N x 240N pixels, N from 1 to 8\n"
-    "                   (default: the largest that fits the desktop, at most 4)\n"
+    "  --scale N        window of 320N x 240N pixels, N from 1 to 8 (default 1)\n"
+    "  --scale auto     the largest window that fits the desktop, at most 4x\n"
     "  --fullscreen     start fullscreen (Alt+Enter toggles it while playing)\n"
     "  --record FILE    record the run's pad input to FILE\n"
     "  --replay FILE    play back a recorded run instead of reading the pad\n"
@@ -58,7 +58,7 @@ int once(int *seen, const char *name, std::string *error) {
 
 optionsresult parseoptions(int argc, char *argv[], options *out, std::string *error) {
     options o;
-    o.scale = 0;
+    o.scale = 1;
     o.fullscreen = 0;
     o.fast = 0;
     o.record = NULL;
@@ -77,12 +77,15 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
                 !takevalue(argc, argv, &i, "--scale", &value, error)) {
                 return OPTIONS_BAD;
             }
-            if (value[0] < '1' || value[0] > '0' + MAXSCALE || value[1] != '\0') {
-                *error =
-                    std::string("--scale wants a whole number from 1 to 8, not \"") + value + "\"";
+            if (strcmp(value, "auto") == 0) {
+                o.scale = 0;
+            } else if (value[0] < '1' || value[0] > '0' + MAXSCALE || value[1] != '\0') {
+                *error = std::string("--scale wants a whole number from 1 to 8 or \"auto\", not \"") +
+                         value + "\"";
                 return OPTIONS_BAD;
+            } else {
+                o.scale = value[0] - '0';
             }
-            o.scale = value[0] - '0';
         } else if (strcmp(arg, "--fullscreen") == 0) {
             if (!once(&seenfull, "--fullscreen", error)) {
                 return OPTIONS_BAD;

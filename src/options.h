@@ -9,7 +9,7 @@ const int MAXSCALE = 8;
 const int MAXAUTOSCALE = 4;
 
 struct options {
-    int scale; /* 0: pick the largest that fits the desktop */
+    int scale; /* 1 unless asked; 0: the largest that fits the desktop */
     int fullscreen;
     int fast;
     const char *record;   /* NULL: none */
@@ -22,8 +22,8 @@ enum optionsresult { OPTIONS_RUN, OPTIONS_HELP, OPTIONS_BAD };
 /* Fills `out`; on OPTIONS_BAD, `error` says what is wrong in one line. */
 optionsresult parseoptions(int argc, char *argv[], options *out, std::string *error);
 
-/* The window scale used without --scale: the largest whose window fits a
- * desktop of w x h (0 x 0 when unknown), at least 1, at most 4. */
+/* The window scale of --scale auto: the largest whose window fits a desktop
+ * of w x h (0 x 0 when unknown), at least 1, at most 4. */
 int defaultscale(int w, int h);
 
 /* The text --help prints. */

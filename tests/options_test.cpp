@@ -35,7 +35,7 @@ Parsed parse(std::vector<std::string> args) {
 TEST(Options, NoneMeansThePlainGame) {
     Parsed p = parse({});
     ASSERT_EQ(p.result, OPTIONS_RUN);
-    EXPECT_EQ(p.opts.scale, 0);
+    EXPECT_EQ(p.opts.scale, 1) << "the plain 320x240 window unless asked";
     EXPECT_FALSE(p.opts.fullscreen);
     EXPECT_FALSE(p.opts.fast);
     EXPECT_EQ(p.record, "");
@@ -52,13 +52,14 @@ TEST(Options, GoodCommandLines) {
         {{"--scale", "1"}, 1, 0, 0, nullptr, nullptr, nullptr},
         {{"--scale", "8"}, 8, 0, 0, nullptr, nullptr, nullptr},
         {{"--scale=3"}, 3, 0, 0, nullptr, nullptr, nullptr},
+        {{"--scale", "auto"}, 0, 0, 0, nullptr, nullptr, nullptr},
         {{"--fullscreen", "--scale", "2"}, 2, 1, 0, nullptr, nullptr, nullptr},
-        {{"--record", "run.rpl"}, 0, 0, 0, "run.rpl", nullptr, nullptr},
-        {{"--record=-odd name"}, 0, 0, 0, "-odd name", nullptr, nullptr},
-        {{"--replay", "run.rpl", "--fast"}, 0, 0, 1, nullptr, "run.rpl", nullptr},
-        {{"--fast", "--replay", "run.rpl"}, 0, 0, 1, nullptr, "run.rpl", nullptr},
-        {{"--replay", "--fast"}, 0, 0, 0, nullptr, "--fast", nullptr},
-        {{"--frame-log", "f.log", "--replay", "r"}, 0, 0, 0, nullptr, "r", "f.log"},
+        {{"--record", "run.rpl"}, 1, 0, 0, "run.rpl", nullptr, nullptr},
+        {{"--record=-odd name"}, 1, 0, 0, "-odd name", nullptr, nullptr},
+        {{"--replay", "run.rpl", "--fast"}, 1, 0, 1, nullptr, "run.rpl", nullptr},
+        {{"--fast", "--replay", "run.rpl"}, 1, 0, 1, nullptr, "run.rpl", nullptr},
+        {{"--replay", "--fast"}, 1, 0, 0, nullptr, "--fast", nullptr},
+        {{"--frame-log", "f.log", "--replay", "r"}, 1, 0, 0, nullptr, "r", "f.log"},
     };
     for (const Case &c : cases) {
         std::string line;
@@ -95,6 +96,7 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--scale", "-1"}, "1 to 8"},
         {{"--scale", "2x"}, "1 to 8"},
         {{"--scale", "02"}, "1 to 8"},
+        {{"--scale", "Auto"}, "1 to 8"},
         {{"--scale", ""}, "--scale"},
         {{"--scale="}, "--scale"},
         {{"--scale", "2", "--scale", "3"}, "twice"},

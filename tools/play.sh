@@ -7,4 +7,8 @@ tools/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target torvanel
 cd build
-exec ./torvanel "$@"
+# A window as large as whole pixels fit the desktop, unless told otherwise.
+for arg in "$@"; do
+    case "$arg" in --scale* | --fullscreen | --help | -h) exec ./torvanel "$@" ;; esac
+done
+exec ./torvanel --scale auto "$@"

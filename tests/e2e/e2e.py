@@ -299,9 +299,9 @@ def test_title(suite):
     """The six lines in their colours and places, and nothing else."""
     game = suite.game().open()
     pic = game.waitpicture("the title screen", istitle)
-    # The game's own default: as large as whole pixels fit the 800x600 screen.
-    if game.x.size(game.win) != (640, 480) or not pic.scaled:
-        raise Failure("the window is %s, expected the default 640x480" % (game.x.size(game.win),))
+    # With no options, the plain 320x240 window.
+    if game.x.size(game.win) != (320, 240) or pic.scaled:
+        raise Failure("the window is %s, expected the plain 320x240" % (game.x.size(game.win),))
     lit = pic.lit()
     stray = [(x, y) for x, y, _ in lit if not (20 <= x < 200 and 20 <= y < 104)]
     if stray:
@@ -397,10 +397,10 @@ def test_start(suite):
 
 def test_bases(suite):
     """Up/Down push the selected base; Left/Right choose the base."""
-    # In the unscaled window, where the game draws on the window itself.
-    game = suite.game(options=["--scale", "1"]).open()
-    if game.x.size(game.win) != (320, 240):
-        raise Failure("--scale 1 gave a %s window" % (game.x.size(game.win),))
+    # In a window scaled to fit the 800x600 screen, whole pixels only.
+    game = suite.game(options=["--scale", "auto"]).open()
+    if game.x.size(game.win) != (640, 480):
+        raise Failure("--scale auto gave a %s window on 800x600" % (game.x.size(game.win),))
     game.startgame()
 
     def where(pic):
