@@ -432,6 +432,25 @@ void gethiscore() {
     hiscore = (int)value;
 }
 
+/* For a folder that takes no new files but holds a writable score file: the
+ * four new bytes go over the old ones first and only then is any excess cut,
+ * so the file never holds fewer than four. */
+namespace {
+
+int overwritescore(const unsigned char *bytes) {
+    int fd = open(SCOREFILE, O_WRONLY);
+    if (fd < 0) {
+        return 0;
+    }
+    int ok = writeall(fd, bytes, 4) && ftruncate(fd, 4) == 0 && fsync(fd) == 0;
+    if (close(fd) != 0) {
+        ok = 0;
+    }
+    return ok;
+}
+
+} // namespace
+
 /* The new score goes to a temporary file first and replaces the old one in a
  * single rename, so a crash or a flat battery never leaves a truncated file. */
 void savehiscore(int score) {
@@ -446,10 +465,17 @@ void savehiscore(int score) {
         bytes[i] = (unsigned char)(value >> (8 * i));
     }
 
+    /* A score file the player may not write is kept as it is. */
+    if (access(SCOREFILE, W_OK) != 0 && errno != ENOENT) {
+        warnsave();
+        return;
+    }
     unlink(SCORETEMP); /* a leftover from an earlier crash */
     int fd = open(SCORETEMP, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) {
-        warnsave();
+        if ((errno != EACCES && errno != EPERM) || !overwritescore(bytes)) {
+            warnsave();
+        }
         return;
     }
     int written = writeall(fd, bytes, sizeof bytes) && fsync(fd) == 0;

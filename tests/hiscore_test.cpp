@@ -6,6 +6,8 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using support::readfile;
@@ -107,6 +109,51 @@ TEST_F(ScoreFile, AFailedSaveLeavesTheOldFileWhole) {
     std::signal(SIGXFSZ, oldhandler);
     EXPECT_EQ(readfile("torvanel.sco"), Bytes({9, 0, 0, 0})) << "write cut short";
     EXPECT_FALSE(fs::exists("torvanel.sco.tmp")) << "half-written temporary file left behind";
+}
+
+// What a player without root rights meets: saves run in a child that has
+// dropped to an unprivileged user, since root may write anywhere.
+class ScoreFilePermissions : public ScoreFile {
+  protected:
+    void SetUp() override {
+        ScoreFile::SetUp();
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root to act as another user";
+    }
+    // Saves `score` (over a best score of 9) as user nobody.
+    void saveasnobody(int score) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(3);
+            hiscore = 9;
+            savehiscore(score);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
+};
+
+TEST_F(ScoreFilePermissions, AWritableFileInAClosedFolderIsOverwrittenInPlace) {
+    writefile("torvanel.sco", {9, 0, 0, 0, 0xee, 0xee});
+    fs::permissions("torvanel.sco", fs::perms(0666));
+    fs::permissions(".", fs::perms(0755));
+    saveasnobody(0x0201);
+    EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0}));
+    EXPECT_FALSE(fs::exists("torvanel.sco.tmp"));
+}
+
+TEST_F(ScoreFilePermissions, AFileThePlayerMayNotWriteIsKept) {
+    writefile("torvanel.sco", {9, 0, 0, 0});
+    fs::permissions("torvanel.sco", fs::perms(0444));
+    fs::permissions(".", fs::perms(0777));
+    saveasnobody(50);
+    EXPECT_EQ(readfile("torvanel.sco"), Bytes({9, 0, 0, 0}));
+    EXPECT_FALSE(fs::exists("torvanel.sco.tmp"));
 }
 
 } // namespace
