@@ -549,6 +549,69 @@ def test_scaled(suite):
     game.expectexit(0, "Escape on the title screen")
 
 
+def pngsize(path):
+    """(width, height) of a PNG file, or None if it is not one (yet)."""
+    try:
+        with open(path, "rb") as f:
+            head = f.read(24)
+    except OSError:
+        return None
+    if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def test_screenshot(suite):
+    """F12 saves the unscaled picture as the next free torvanel-NNNN.png."""
+    game = suite.game(options=["--scale", "auto"]).open()
+    game.waitpicture("the title screen", istitle)
+    with open(os.path.join(game.dir, "torvanel-0001.png"), "wb") as f:
+        f.write(b"taken")
+    for name in ("torvanel-0002.png", "torvanel-0003.png"):
+        # Apart, as a hand would press them: SDL takes a release and a press
+        # within 2 ms for a key's auto-repeat and drops both.
+        time.sleep(FEWFRAMES)
+        game.tap("F12")
+        path = os.path.join(game.dir, name)
+        size = waitfor(name, lambda: pngsize(path))
+        if size != (320, 240):
+            raise Failure("%s is %dx%d, expected the unscaled 320x240" % ((name,) + size))
+    with open(os.path.join(game.dir, "torvanel-0001.png"), "rb") as f:
+        if f.read() != b"taken":
+            raise Failure("a screenshot overwrote torvanel-0001.png")
+    game.waitpicture("the title screen after the screenshots", istitle)
+    game.tap("Escape")
+    game.expectexit(0, "Escape after the screenshots")
+
+
+def test_fullscreen(suite):
+    """Alt+Enter goes fullscreen and back, and never starts a game."""
+    game = suite.game(options=["--scale", "auto"]).open()
+    game.waitpicture("the title screen", istitle)
+
+    def windowsize():
+        found = game.x.windows("TORVANEL")
+        return game.x.size(found[0]) if found else None
+
+    for want in ((800, 600), (640, 480)):
+        time.sleep(FEWFRAMES)
+        game.x.down("Alt_L")
+        try:
+            game.tap("Return")
+            waitfor("a %dx%d window after Alt+Enter" % want, lambda: windowsize() == want)
+        finally:
+            game.x.up("Alt_L")
+        game.win = game.x.windows("TORVANEL")[0]
+        game.x.focus(game.win)
+    # Long enough for a START taken from the Return to have started a game.
+    time.sleep(FARAPART)
+    pic = game.waitpicture("a picture back in the window", lambda p: istitle(p) or isplay(p))
+    if isplay(pic):
+        raise Failure("Alt+Enter started a game")
+    game.tap("Escape")
+    game.expectexit(0, "Escape after going fullscreen and back")
+
+
 TESTS = {name[5:]: f for name, f in globals().items() if name.startswith("test_")}
 
 
