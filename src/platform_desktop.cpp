@@ -53,7 +53,9 @@ const SDLKey KEYS[BUTTONS][2] = {
 
 options opts;
 int closing = 0;        /* the window was closed, or the process told to stop */
-unsigned long held = 0; /* the buttons of the last poll, bit n for button n */
+unsigned long held = 0; /* keys (or the replay) at the last poll, bit n for button n */
+unsigned long seen = 0; /* what the game has read held since then, pad included */
+int polled = 0;         /* seen belongs to a poll not yet recorded */
 
 /* A Return or keypad Enter pressed with Alt toggles fullscreen and is not
  * START for as long as it stays down. A mode switch makes SDL drop and then
@@ -207,7 +209,9 @@ void drainevents() {
     }
 }
 
-unsigned long livebuttons(SDL_Joystick *joy) {
+/* The pad's buttons as the keys stand; the joystick is read where the game
+ * reads a button. */
+unsigned long keybuttons() {
     Uint8 *keys = SDL_GetKeyState(NULL);
     const SDLKey enters[2] = {SDLK_RETURN, SDLK_KP_ENTER};
     for (int i = 0; i < 2; i++) {
@@ -217,7 +221,7 @@ unsigned long livebuttons(SDL_Joystick *joy) {
     }
     unsigned long state = 0;
     for (int button = 0; button < BUTTONS; button++) {
-        int on = joy != NULL && SDL_JoystickGetButton(joy, button);
+        int on = 0;
         for (int i = 0; i < 2; i++) {
             SDLKey key = KEYS[button][i];
             int enter = enterkey(key);
@@ -311,7 +315,17 @@ SDL_Surface *openscreen() {
     return picture;
 }
 
-void updatepad(SDL_Joystick *joy) {
+/* A poll is recorded once the game has read what it wanted of it: buttons it
+ * never read cannot matter to a replay. */
+void recordpoll() {
+    if (polled) {
+        recorder.add(seen);
+        polled = 0;
+    }
+}
+
+void updatepad(SDL_Joystick *) {
+    recordpoll();
     if (!(replaying && opts.fast)) {
         waitframe();
     }
@@ -319,7 +333,7 @@ void updatepad(SDL_Joystick *joy) {
     SDL_JoystickUpdate();
     unsigned long state = 0;
     if (!replaying) {
-        state = livebuttons(joy);
+        state = keybuttons();
     } else if (!player.next(&state)) {
         /* The recording is over: the exit chord ends a game and the program. */
         state = EXITCHORD;
@@ -329,15 +343,20 @@ void updatepad(SDL_Joystick *joy) {
     if (closing) {
         state |= EXITCHORD;
     }
-    recorder.add(state);
     held = state;
+    seen = state;
+    polled = 1;
 }
 
 int readbutton(SDL_Joystick *joy, int button) {
+    int pad = !replaying && joy != NULL && SDL_JoystickGetButton(joy, button);
     if (button < 0 || button >= BUTTONS) {
-        return !replaying && joy != NULL && SDL_JoystickGetButton(joy, button) ? 1 : 0;
+        return pad ? 1 : 0;
     }
-    return (held >> button) & 1 ? 1 : 0;
+    if (pad) {
+        seen |= 1ul << button;
+    }
+    return pad || (held >> button) & 1 ? 1 : 0;
 }
 
 void flipscreen(SDL_Surface *screen) {
@@ -355,6 +374,7 @@ void flipscreen(SDL_Surface *screen) {
 }
 
 void handback() {
+    recordpoll();
     std::string error;
     if (!recorder.finish(&error)) {
         fprintf(stderr, "torvanel: %s\n", error.c_str());

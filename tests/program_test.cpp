@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -20,7 +21,16 @@ struct Child {
     int errfd = -1;
 };
 
-Child start(const char *videodriver) {
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+Child start(const char *videodriver, const std::vector<std::string> &options = {},
+            const Environment &environment = {}) {
+    std::vector<std::string> args = {TORVANEL_PROGRAM};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     int pipefd[2];
     if (pipe(pipefd) != 0)
         throw std::runtime_error("pipe");
@@ -30,7 +40,9 @@ Child start(const char *videodriver) {
         dup2(pipefd[1], 2);
         close(pipefd[0]);
         setenv("SDL_VIDEODRIVER", videodriver, 1);
-        execl(TORVANEL_PROGRAM, TORVANEL_PROGRAM, static_cast<char *>(nullptr));
+        for (const auto &[name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        execv(TORVANEL_PROGRAM, argv.data());
         _exit(127);
     }
     close(pipefd[1]);
@@ -102,6 +114,74 @@ TEST(BuiltProgram, SigtermOnTheTitleScreenLeavesCleanly) {
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(err, "");
     EXPECT_FALSE(std::filesystem::exists("torvanel.sco")) << "no game, no score file";
+}
+
+// With a pad attached: a stand-in for joystick 0 that logs every read.
+class WithPad : public ::testing::Test {
+  protected:
+    support::ScratchDir dir;
+    // Runs the program on the pad's polls; returns its status.
+    int play(const std::vector<unsigned long> &polls, const std::vector<std::string> &options) {
+        std::string list;
+        for (unsigned long mask : polls)
+            list += (list.empty() ? "" : ",") + std::to_string(mask);
+        auto [status, err] = finish(start("dummy", options,
+                                          {{"LD_PRELOAD", TORVANEL_FAKEPAD},
+                                           {"FAKEPAD_POLLS", list},
+                                           {"FAKEPAD_LOG", "reads.log"}}));
+        EXPECT_EQ(err, "");
+        return status;
+    }
+    // The buttons read at each poll, in order.
+    std::map<int, std::vector<int>> reads() {
+        std::map<int, std::vector<int>> byPoll;
+        std::ifstream log("reads.log");
+        int poll, button;
+        while (log >> poll >> button)
+            byPoll[poll].push_back(button);
+        return byPoll;
+    }
+    static std::vector<std::string> lines(const char *path) {
+        std::ifstream in(path);
+        std::vector<std::string> all;
+        for (std::string line; std::getline(in, line);)
+            all.push_back(line);
+        return all;
+    }
+};
+
+constexpr unsigned long START = 1ul << 8, EXIT = (1ul << 10) | (1ul << 11);
+
+TEST_F(WithPad, EveryPollReadsItsButtonsFromThePadInOrder) {
+    EXPECT_EQ(play({START, START, 0, EXIT}, {"--frame-log", "frames.log"}), 0);
+    std::map<int, std::vector<int>> expected = {
+        {0, {8, 11, 10}},                       // title
+        {1, {8}},                               // waiting for START's release
+        {2, {8}},                               // released
+        {3, {9, 15, 14, 12, 13, 0, 4, 11, 10}}, // the game's only frame
+    };
+    EXPECT_EQ(reads(), expected);
+    EXPECT_EQ(lines("frames.log").size(), 2u) << "the title, then one frame";
+}
+
+// The recording keeps what the game read from the pad.
+TEST_F(WithPad, ARecordedRunWithThePadPlaysBackTheSame) {
+    std::vector<unsigned long> polls = {START, 0};
+    for (int i = 0; i < 300; i++) {
+        unsigned long thrust = i % 60 < 30 ? 1ul << 0 : 1ul << 4;
+        unsigned long aim = i % 90 < 45 ? 1ul << 14 : 1ul << 15;
+        unsigned long base = i % 120 < 60 ? 1ul << 12 : 1ul << 13;
+        polls.push_back(thrust | aim | base);
+    }
+    polls.push_back(EXIT);
+    ASSERT_EQ(play(polls, {"--record", "run.rpl", "--frame-log", "live.log"}), 0);
+    std::filesystem::remove("torvanel.sco"); // both runs start from the same best score
+    auto [status, err] =
+        finish(start("dummy", {"--replay", "run.rpl", "--fast", "--frame-log", "again.log"}));
+    ASSERT_EQ(status, 0) << err;
+    std::vector<std::string> live = lines("live.log");
+    EXPECT_EQ(live.size(), 302u);
+    EXPECT_EQ(lines("again.log"), live);
 }
 
 } // namespace
