@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <string>
@@ -107,6 +108,16 @@ void waitframe() {
         origin = now;
         ticks = 0;
     }
+}
+
+/* Two names for one file: the same text, or the same file on disk. */
+int samefile(const char *a, const char *b) {
+    if (a == NULL || b == NULL) {
+        return 0;
+    }
+    struct stat sa, sb;
+    return strcmp(a, b) == 0 || (stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+                                 sa.st_ino == sb.st_ino);
 }
 
 void refuse(const std::string &why) {
@@ -257,6 +268,9 @@ void startplatform(int argc, char *argv[]) {
         player.load(recording);
         replaying = 1;
     }
+    if (samefile(opts.framelog, opts.replay) || samefile(opts.framelog, opts.record)) {
+        refuse(std::string("--frame-log would overwrite ") + opts.framelog);
+    }
     if (opts.framelog != NULL) {
         framelog = fopen(opts.framelog, "w");
         if (framelog == NULL) {
@@ -373,15 +387,25 @@ void flipscreen(SDL_Surface *screen) {
     present();
 }
 
+/* The game is over and SDL released; a recording or log that could not be
+ * written is a failed run. */
 void handback() {
     recordpoll();
     std::string error;
-    if (!recorder.finish(&error)) {
+    int ok = recorder.finish(&error);
+    if (!ok) {
         fprintf(stderr, "torvanel: %s\n", error.c_str());
     }
     if (framelog != NULL) {
-        fclose(framelog);
+        int written = !ferror(framelog);
+        if (fclose(framelog) != 0 || !written) {
+            fprintf(stderr, "torvanel: cannot write the frame log %s\n", opts.framelog);
+            ok = 0;
+        }
         framelog = NULL;
+    }
+    if (!ok) {
+        exit(1);
     }
 }
 

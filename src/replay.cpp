@@ -111,18 +111,29 @@ int loadreplay(const char *path, replay *out, std::string *error) {
         *error = std::string("cannot open the replay ") + path + ": " + strerror(errno);
         return 0;
     }
-    std::vector<unsigned char> bytes;
-    unsigned char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    int bad = ferror(f);
-    fclose(f);
-    if (bad) {
-        *error = std::string("cannot read the replay ") + path;
+    /* Only an ordinary file of a sane size is read whole: not a device, a
+     * pipe or a folder, and nothing that could exhaust memory. */
+    struct stat info;
+    if (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
+        fclose(f);
+        *error = std::string(path) + ": not a Torvanel replay (not an ordinary file)";
         return 0;
     }
+    if (info.st_size > MAXREPLAYBYTES) {
+        fclose(f);
+        *error = std::string(path) + ": not a Torvanel replay (too large)";
+        return 0;
+    }
+    std::vector<unsigned char> bytes((size_t)info.st_size);
+    size_t n = bytes.empty() ? 0 : fread(&bytes[0], 1, bytes.size(), f);
+    int bad = ferror(f);
+    int saved = errno;
+    fclose(f);
+    if (bad) {
+        *error = std::string("cannot read the replay ") + path + ": " + strerror(saved);
+        return 0;
+    }
+    bytes.resize(n);
     std::string why;
     if (!decodereplay(bytes, out, &why)) {
         *error = std::string(path) + ": " + why;
@@ -133,8 +144,8 @@ int loadreplay(const char *path, replay *out, std::string *error) {
 
 replayplayer::replayplayer() : run(0), used(0) {}
 
-void replayplayer::load(const replay &r) {
-    runs = r.runs;
+void replayplayer::load(replay &r) {
+    runs.swap(r.runs);
     run = 0;
     used = 0;
 }
@@ -160,6 +171,11 @@ replaywriter::~replaywriter() {
 
 int replaywriter::open(const char *path, std::string *error) {
     discard();
+    struct stat info;
+    if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
+        *error = std::string("cannot write the replay ") + path + ": it is a folder";
+        return 0;
+    }
     target = path;
     /* Beside the target, so the final rename stays on one file system. */
     std::vector<char> name(target.begin(), target.end());
@@ -240,12 +256,15 @@ int replaywriter::finish(std::string *error) {
     int ok = !failed && fflush(file) == 0 && fsync(fileno(file)) == 0;
     ok = fclose(file) == 0 && ok;
     file = NULL;
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-        ok = 0;
-    }
     if (!ok) {
         *error = std::string("cannot write the replay ") + target + ": " + strerror(errno);
         unlink(temp.c_str());
+        return 0;
+    }
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        /* The recording itself is whole: keep it where it is. */
+        *error = std::string("cannot name the replay ") + target + ": " + strerror(errno) +
+                 "; it is kept as " + temp;
         return 0;
     }
     return 1;

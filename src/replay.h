@@ -18,6 +18,8 @@
 
 const unsigned int REPLAYVERSION = 1;
 const unsigned int REPLAYBUTTONS = 19;
+/* Far more than a day of play; larger files are refused unread. */
+const long MAXREPLAYBYTES = 64L * 1024 * 1024;
 
 struct replayrun {
     unsigned long count;
@@ -42,7 +44,8 @@ int loadreplay(const char *path, replay *out, std::string *error);
 class replayplayer {
   public:
     replayplayer();
-    void load(const replay &r);
+    /* Takes the recording's runs over, leaving `r` without them. */
+    void load(replay &r);
     /* The state of the next poll; returns 0 once the recording is over. */
     int next(unsigned long *state);
 

@@ -20,7 +20,7 @@ replay sample() {
     return r;
 }
 
-std::vector<unsigned long> states(const replay &r) {
+std::vector<unsigned long> states(replay r) {
     replayplayer player;
     player.load(r);
     std::vector<unsigned long> out;

@@ -116,12 +116,16 @@ TEST(Program, BadReplaysAreRefusedBeforeAnythingStarts) {
     support::writefile("v2.rpl", v2);
     support::writefile("text.rpl", {'h', 'e', 'l', 'l', 'o', '\n'});
 
+    fs::create_directory("folder.rpl");
+
     struct Case {
         const char *file, *mentions;
     } cases[] = {{"missing.rpl", "cannot open"},
                  {"cut.rpl", "truncated"},
                  {"v2.rpl", "version 2"},
-                 {"text.rpl", "not a Torvanel replay"}};
+                 {"text.rpl", "not a Torvanel replay"},
+                 {"/dev/zero", "not an ordinary file"},
+                 {"folder.rpl", "not an ordinary file"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         // An unusable video driver: reaching SDL would end with status 1.
@@ -200,6 +204,52 @@ TEST(Program, KilledRecordingLeavesNoReplay) {
             leftovers.push_back(e.path());
     ASSERT_EQ(leftovers.size(), 1u);
     EXPECT_EQ(run({"--replay", leftovers[0].string()}, "nosuchdriver"), 2);
+}
+
+TEST(Program, FilesOfOneRunMayNotOverwriteEachOther) {
+    support::ScratchDir dir;
+    writeshortgame("short.rpl");
+    std::vector<unsigned char> before = support::readfile("short.rpl");
+    fs::create_directory("folder");
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--replay", "short.rpl", "--frame-log", "short.rpl"},
+          {"--replay", "short.rpl", "--frame-log", "./short.rpl"},
+          {"--record", "run.rpl", "--frame-log", "run.rpl"},
+          {"--record", "folder"}}) {
+        SCOPED_TRACE(args.back());
+        EXPECT_EQ(run(args, "nosuchdriver"), 2);
+        std::string err = text("err.txt");
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_EQ(support::readfile("short.rpl"), before);
+    EXPECT_FALSE(fs::exists("run.rpl"));
+}
+
+// A run whose recording or frame log could not be written has failed.
+TEST(Program, UnwrittenRecordingsAndLogsEndWithStatus1) {
+    support::ScratchDir dir;
+    writeshortgame("short.rpl");
+    EXPECT_EQ(run({"--replay", "short.rpl", "--fast", "--frame-log", "/dev/full"}), 1);
+    EXPECT_NE(text("err.txt").find("frame log"), std::string::npos) << text("err.txt");
+
+    // The target's name is taken by a folder while the game runs: the whole
+    // recording stays under its temporary name, and says so.
+    Child game = start({"--record", "run.rpl", "--frame-log", "live.log"});
+    waitlines("live.log", 10);
+    fs::create_directories("run.rpl/in-the-way");
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(game.wait(), 1);
+    std::string err = text("err.txt");
+    std::vector<fs::path> kept;
+    for (const fs::directory_entry &e : fs::directory_iterator("."))
+        if (e.path().filename().string().rfind("run.rpl.", 0) == 0)
+            kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u) << err;
+    EXPECT_NE(err.find(kept[0].filename().string()), std::string::npos) << err;
+    fs::remove("torvanel.sco");
+    EXPECT_EQ(run({"--replay", kept[0].string(), "--fast", "--frame-log", "back.log"}), 0)
+        << text("err.txt");
+    EXPECT_EQ(lines("back.log"), lines("live.log"));
 }
 
 } // namespace
