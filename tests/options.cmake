@@ -1,11 +1,10 @@
 # The desktop's options, screenshots and replays, and the golden replays that
 # guard every picture of the game. Included from tests/CMakeLists.txt.
 if(NOT TORVANEL_GP2X)
-  pkg_check_modules(TESTPNG REQUIRED IMPORTED_TARGET libpng)
 
   torvanel_gtest(options_tests unit support.cpp options_test.cpp replay_test.cpp
                  picture_test.cpp replayrun_test.cpp)
-  target_link_libraries(options_tests PRIVATE torvanel_platform PkgConfig::TESTPNG)
+  target_link_libraries(options_tests PRIVATE torvanel_platform PNG::PNG)
   add_dependencies(options_tests torvanel)
 
   # Each golden replay played back headless, picture by picture.
