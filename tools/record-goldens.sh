@@ -39,7 +39,9 @@ program=$build/torvanel
 
 work=$(mktemp -d)
 xvfb=""
+game=""  # pid of the running game
 cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     rm -rf "$work"
 }
@@ -60,7 +62,6 @@ playback() {
 
 # ---- Live runs -------------------------------------------------------------
 
-game=""  # pid of the running game
 dir=""   # its folder
 
 startgame() {
@@ -192,11 +193,10 @@ run_twogames() {
 }
 
 if [ $play -eq 1 ]; then
-    read -r display < <(
-        Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
-        echo "pid $!" >"$work/xvfb.pid"
-    )
-    xvfb=$(cut -d' ' -f2 "$work/xvfb.pid")
+    mkfifo "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    xvfb=$!
+    read -r display <"$work/display" || { echo "record-goldens: Xvfb did not start" >&2; exit 1; }
     export DISPLAY=":$display"
     for run in lost controls pause twogames; do
         echo "Playing $run"
