@@ -85,6 +85,21 @@ int writeall(int fd, const unsigned char *buf, size_t len) {
     return 1;
 }
 
+/* For a folder that takes no new files but holds a writable score file: the
+ * four new bytes go over the old ones first and only then is any excess cut,
+ * so the file never holds fewer than four. */
+int overwritescore(const unsigned char *bytes) {
+    int fd = open(SCOREFILE, O_WRONLY);
+    if (fd < 0) {
+        return 0;
+    }
+    int ok = writeall(fd, bytes, 4) && ftruncate(fd, 4) == 0 && fsync(fd) == 0;
+    if (close(fd) != 0) {
+        ok = 0;
+    }
+    return ok;
+}
+
 /* The game goes on; the old file is still there. */
 void warnsave() {
     fprintf(stderr, "torvanel: cannot save the best score in %s: %s\n", SCOREFILE, strerror(errno));
@@ -431,25 +446,6 @@ void gethiscore() {
     }
     hiscore = (int)value;
 }
-
-/* For a folder that takes no new files but holds a writable score file: the
- * four new bytes go over the old ones first and only then is any excess cut,
- * so the file never holds fewer than four. */
-namespace {
-
-int overwritescore(const unsigned char *bytes) {
-    int fd = open(SCOREFILE, O_WRONLY);
-    if (fd < 0) {
-        return 0;
-    }
-    int ok = writeall(fd, bytes, 4) && ftruncate(fd, 4) == 0 && fsync(fd) == 0;
-    if (close(fd) != 0) {
-        ok = 0;
-    }
-    return ok;
-}
-
-} // namespace
 
 /* The new score goes to a temporary file first and replaces the old one in a
  * single rename, so a crash or a flat battery never leaves a truncated file. */
