@@ -25,7 +25,8 @@ int takevalue(int argc, char *argv[], int *i, const char *name, const char **val
     size_t len = strlen(name);
     if (arg[len] == '=') {
         *value = arg + len + 1;
-    } else if (*i + 1 < argc) {
+    } else if (*i + 1 < argc && strncmp(argv[*i + 1], "--", 2) != 0) {
+        /* "--record --fullscreen" is a forgotten value, not a file name. */
         *i += 1;
         *value = argv[*i];
     } else {
@@ -80,8 +81,9 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
             if (strcmp(value, "auto") == 0) {
                 o.scale = 0;
             } else if (value[0] < '1' || value[0] > '0' + MAXSCALE || value[1] != '\0') {
-                *error = std::string("--scale wants a whole number from 1 to 8 or \"auto\", not \"") +
-                         value + "\"";
+                *error =
+                    std::string("--scale wants a whole number from 1 to 8 or \"auto\", not \"") +
+                    value + "\"";
                 return OPTIONS_BAD;
             } else {
                 o.scale = value[0] - '0';

@@ -58,7 +58,6 @@ TEST(Options, GoodCommandLines) {
         {{"--record=-odd name"}, 1, 0, 0, "-odd name", nullptr, nullptr},
         {{"--replay", "run.rpl", "--fast"}, 1, 0, 1, nullptr, "run.rpl", nullptr},
         {{"--fast", "--replay", "run.rpl"}, 1, 0, 1, nullptr, "run.rpl", nullptr},
-        {{"--replay", "--fast"}, 1, 0, 0, nullptr, "--fast", nullptr},
         {{"--frame-log", "f.log", "--replay", "r"}, 1, 0, 0, nullptr, "r", "f.log"},
     };
     for (const Case &c : cases) {
@@ -97,6 +96,8 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--scale", "2x"}, "1 to 8"},
         {{"--scale", "02"}, "1 to 8"},
         {{"--scale", "Auto"}, "1 to 8"},
+        {{"--replay", "--fast"}, "--replay needs a value"},
+        {{"--record", "--fullscreen"}, "--record needs a value"},
         {{"--scale", ""}, "--scale"},
         {{"--scale="}, "--scale"},
         {{"--scale", "2", "--scale", "3"}, "twice"},
