@@ -5,6 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# armel (the handheld's soft-float ABI) is in Debian's archive only; Ubuntu and
+# others have none, so there the ARM half is left out, saying so.
+os=$( (. /etc/os-release 2>/dev/null && echo "${ID:-unknown}") || echo unknown)
+if [ "$os" != debian ] && [ "${TORVANEL_ARM:-}" != 1 ]; then
+    echo "test-arm: skipped on $os: its archive has no armel packages (TORVANEL_ARM=1 tries anyway)"
+    exit 0
+fi
+
 tools/deps.sh g++-arm-linux-gnueabi qemu-user
 tools/armel-sysroot.sh build-arm/sysroot
 cmake -S . -B build-arm -DCMAKE_BUILD_TYPE=RelWithDebInfo \
