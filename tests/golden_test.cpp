@@ -19,13 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> lines(const fs::path &p) {
-    std::ifstream in(p);
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using support::readlines;
 
 // The frame log's CRC-32, by table: thousands of pictures per replay.
 unsigned pixelcrc(SDL_Surface *s) {
@@ -83,7 +77,7 @@ TEST(Golden, ScriptedPadShowsWhatTheDesktopShowed) {
         torvanel_main(1, argv);
 
         fs::path golden = fs::path(path).replace_extension();
-        std::vector<std::string> want = lines(golden.string() + ".frames");
+        std::vector<std::string> want = readlines(golden.string() + ".frames");
         for (size_t i = 0; i < want.size() && i < seen.size(); i++)
             ASSERT_EQ(seen[i], want[i]) << "first differing frame: " << i;
         ASSERT_EQ(seen.size(), want.size());

@@ -141,13 +141,6 @@ class WithPad : public ::testing::Test {
             byPoll[poll].push_back(button);
         return byPoll;
     }
-    static std::vector<std::string> lines(const char *path) {
-        std::ifstream in(path);
-        std::vector<std::string> all;
-        for (std::string line; std::getline(in, line);)
-            all.push_back(line);
-        return all;
-    }
 };
 
 constexpr unsigned long START = 1ul << 8, EXIT = (1ul << 10) | (1ul << 11);
@@ -161,7 +154,7 @@ TEST_F(WithPad, EveryPollReadsItsButtonsFromThePadInOrder) {
         {3, {9, 15, 14, 12, 13, 0, 4, 11, 10}}, // the game's only frame
     };
     EXPECT_EQ(reads(), expected);
-    EXPECT_EQ(lines("frames.log").size(), 2u) << "the title, then one frame";
+    EXPECT_EQ(support::readlines("frames.log").size(), 2u) << "the title, then one frame";
 }
 
 // The recording keeps what the game read from the pad.
@@ -179,9 +172,9 @@ TEST_F(WithPad, ARecordedRunWithThePadPlaysBackTheSame) {
     auto [status, err] =
         finish(start("dummy", {"--replay", "run.rpl", "--fast", "--frame-log", "again.log"}));
     ASSERT_EQ(status, 0) << err;
-    std::vector<std::string> live = lines("live.log");
+    std::vector<std::string> live = support::readlines("live.log");
     EXPECT_EQ(live.size(), 302u);
-    EXPECT_EQ(lines("again.log"), live);
+    EXPECT_EQ(support::readlines("again.log"), live);
 }
 
 } // namespace

@@ -64,18 +64,12 @@ std::string text(const fs::path &p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> lines(const fs::path &p) {
-    std::ifstream in(p);
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using support::readlines;
 
 void waitlines(const fs::path &p, size_t n) {
-    for (int i = 0; i < 500 && lines(p).size() < n; i++)
+    for (int i = 0; i < 500 && readlines(p).size() < n; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_GE(lines(p).size(), n) << "the program shows nothing";
+    ASSERT_GE(readlines(p).size(), n) << "the program shows nothing";
 }
 
 void writereplay(const fs::path &p, unsigned long seed, std::vector<replayrun> runs) {
@@ -146,7 +140,7 @@ TEST(Program, ReplayEndsWhenTheRecordingRunsOut) {
     // 21 title pictures (20 polls, then START); the wait for its release
     // shows nothing; 199 game frames, and one more in which the exit chord
     // that follows the recording ends the game.
-    std::vector<std::string> frames = lines("f.log");
+    std::vector<std::string> frames = readlines("f.log");
     EXPECT_EQ(frames.size(), 221u);
     EXPECT_EQ(frames[0], frames[20]) << "the title";
     EXPECT_NE(frames[21], frames[20]) << "the game";
@@ -164,7 +158,7 @@ TEST(Program, ScaleAndFullscreenDoNotChangeThePicture) {
         std::vector<std::string> args = {"--replay", "short.rpl", "--fast", "--frame-log", "f.log"};
         args.insert(args.end(), extra.begin(), extra.end());
         ASSERT_EQ(run(args), 0) << text("err.txt");
-        seen.push_back(lines("f.log"));
+        seen.push_back(readlines("f.log"));
     }
     for (size_t i = 1; i < seen.size(); i++)
         EXPECT_EQ(seen[i], seen[0]) << "option set " << i;
@@ -188,7 +182,7 @@ TEST(Program, RecordingOfAClosedRunPlaysBackTheSame) {
 
     ASSERT_EQ(run({"--replay", "run.rpl", "--fast", "--frame-log", "back.log"}), 0)
         << text("err.txt");
-    EXPECT_EQ(lines("back.log"), lines("live.log"));
+    EXPECT_EQ(readlines("back.log"), readlines("live.log"));
 }
 
 TEST(Program, KilledRecordingLeavesNoReplay) {
@@ -249,7 +243,7 @@ TEST(Program, UnwrittenRecordingsAndLogsEndWithStatus1) {
     fs::remove("torvanel.sco");
     EXPECT_EQ(run({"--replay", kept[0].string(), "--fast", "--frame-log", "back.log"}), 0)
         << text("err.txt");
-    EXPECT_EQ(lines("back.log"), lines("live.log"));
+    EXPECT_EQ(readlines("back.log"), readlines("live.log"));
 }
 
 } // namespace

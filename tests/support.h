@@ -60,6 +60,7 @@ void resetworld();
 unsigned worldcrc();
 
 std::vector<unsigned char> readfile(const std::filesystem::path &p);
+std::vector<std::string> readlines(const std::filesystem::path &p);
 void writefile(const std::filesystem::path &p, const std::vector<unsigned char> &bytes);
 
 } // namespace support
