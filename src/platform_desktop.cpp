@@ -74,7 +74,6 @@ FILE *framelog = NULL;
 
 SDL_Surface *picture = NULL; /* what the game draws on and presents */
 SDL_Surface *video = NULL;   /* the window or the full screen */
-int direct = 0;              /* the picture is the video surface itself */
 int scale = 1;               /* of the window */
 int fullscreen = 0;
 int desktopw = 0, desktoph = 0;
@@ -164,7 +163,7 @@ void present() {
 }
 
 void togglefullscreen() {
-    if (direct) {
+    if (picture == video) {
         /* The game holds this surface, so it must survive: SDL shows it
          * centred or scaled on a black screen. */
         if (SDL_WM_ToggleFullScreen(video)) {
@@ -308,7 +307,6 @@ SDL_Surface *openscreen() {
     if (scale == 1 && !fullscreen) {
         video = SDL_SetVideoMode(WIDTH, HEIGHT, 16, 0);
         picture = video;
-        direct = 1;
         return picture;
     }
     /* SDL's 16-bit layout, the one the plain 320x240 mode has. */
@@ -380,7 +378,7 @@ void flipscreen(SDL_Surface *screen) {
             SDL_UnlockSurface(screen);
         }
     }
-    if (direct || screen != picture) {
+    if (picture == video || screen != picture) {
         SDL_Flip(screen);
         return;
     }

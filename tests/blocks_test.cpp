@@ -1,5 +1,4 @@
-#include "functions.h"
-#include "support.h"
+#include "playfield.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +7,8 @@
 
 namespace {
 
-class Blocks : public ::testing::Test {
+class Blocks : public Playfield {
   protected:
-    int sin[ANGLES], cos[ANGLES];
-    void SetUp() override {
-        support::resetworld();
-        setangles(sin, cos);
-        initbases();
-    }
     // Fills both pools with blocks that leave their band at their first move,
     // at no cost, so that no spawn or draw gets in the way.
     void fillpools() {

@@ -1,5 +1,4 @@
-#include "functions.h"
-#include "support.h"
+#include "playfield.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +7,8 @@
 
 namespace {
 
-class Bullets : public ::testing::Test {
+class Bullets : public Playfield {
   protected:
-    int sin[ANGLES], cos[ANGLES];
-    void SetUp() override {
-        support::resetworld();
-        setangles(sin, cos);
-        initbases();
-    }
     // Keeps the pools full so that handlebullets spawns nothing.
     void fillpools() {
         for (auto &side : bullets)

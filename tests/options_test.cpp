@@ -32,6 +32,13 @@ Parsed parse(std::vector<std::string> args) {
     return p;
 }
 
+std::string commandline(const std::vector<std::string> &args) {
+    std::string line;
+    for (const std::string &a : args)
+        line += a + " ";
+    return line;
+}
+
 TEST(Options, NoneMeansThePlainGame) {
     Parsed p = parse({});
     ASSERT_EQ(p.result, OPTIONS_RUN);
@@ -61,10 +68,7 @@ TEST(Options, GoodCommandLines) {
         {{"--frame-log", "f.log", "--replay", "r"}, 1, 0, 0, nullptr, "r", "f.log"},
     };
     for (const Case &c : cases) {
-        std::string line;
-        for (const std::string &a : c.args)
-            line += a + " ";
-        SCOPED_TRACE(line);
+        SCOPED_TRACE(commandline(c.args));
         Parsed p = parse(c.args);
         ASSERT_EQ(p.result, OPTIONS_RUN) << p.error;
         EXPECT_EQ(p.opts.scale, c.scale);
@@ -113,10 +117,7 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--fullscreen=yes"}, "--fullscreen=yes"},
     };
     for (const Case &c : cases) {
-        std::string line;
-        for (const std::string &a : c.args)
-            line += a + " ";
-        SCOPED_TRACE(line);
+        SCOPED_TRACE(commandline(c.args));
         Parsed p = parse(c.args);
         ASSERT_EQ(p.result, OPTIONS_BAD);
         EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
