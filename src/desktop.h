@@ -29,8 +29,13 @@ unsigned long heldkeys();
 
 /* desktop_window.cpp: the window or the full screen the picture is shown in. */
 
-/* Opens the window; returns the 320x240 16-bit surface the game draws on,
- * NULL if not even that can be made. */
+/* Before SDL starts: with no display and no video driver named by the
+ * player, says so and ends the program (status 1). */
+void checkdisplay();
+
+/* Opens the window (ending the program, status 1, if SDL found no display
+ * for it); returns the 320x240 16-bit surface the game draws on, NULL if
+ * not even that can be made. */
 SDL_Surface *openwindow(int scale, int fullscreen);
 /* Shows the game's picture in the window. */
 void showpicture(SDL_Surface *screen);

@@ -3,6 +3,8 @@
 #include "desktop.h"
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "picture.h"
 #include "screenshot.h"
@@ -12,8 +14,10 @@ namespace {
 const int WIDTH = 320;
 const int HEIGHT = 240;
 
-SDL_Surface *picture = NULL; /* what the game draws on and presents */
+SDL_Surface *picture = NULL; /* what the game draws on and presents, RGB565 */
 SDL_Surface *video = NULL;   /* the window or the full screen */
+colortable colors;           /* the picture's pixels in `video`'s format */
+int depth = 16;              /* bits per pixel of `video` */
 int scale = 1;               /* of the window */
 int fullscreen = 0;
 int desktopw = 0, desktoph = 0;
@@ -26,14 +30,18 @@ int setmode() {
     if (fullscreen) {
         int w = desktopw > 0 ? desktopw : WIDTH * scale;
         int h = desktoph > 0 ? desktoph : HEIGHT * scale;
-        mode = SDL_SetVideoMode(w, h, 16, SDL_SWSURFACE | SDL_FULLSCREEN);
+        mode = SDL_SetVideoMode(w, h, depth, SDL_SWSURFACE | SDL_FULLSCREEN);
     } else {
-        mode = SDL_SetVideoMode(WIDTH * scale, HEIGHT * scale, 16, SDL_SWSURFACE);
+        mode = SDL_SetVideoMode(WIDTH * scale, HEIGHT * scale, depth, SDL_SWSURFACE);
     }
     if (mode == NULL) {
         return 0;
     }
     video = mode;
+    if (!makecolortable(video->format, &colors)) {
+        SDL_SetError("no colour conversion to a %d-bit window", video->format->BitsPerPixel);
+        return 0;
+    }
     shown = video->w / WIDTH < video->h / HEIGHT ? video->w / WIDTH : video->h / HEIGHT;
     if (shown < 1) {
         shown = 1;
@@ -45,27 +53,64 @@ int setmode() {
     return 1;
 }
 
-/* Shows the picture scaled up in its place. */
+/* Shows the picture scaled up in its place, converted on the way. */
 void present() {
     if (SDL_MUSTLOCK(video) && SDL_LockSurface(video) != 0) {
         return;
     }
-    scaleup(picture, video, shown, left, top);
+    scaleup(picture, video, &colors, shown, left, top);
     if (SDL_MUSTLOCK(video)) {
         SDL_UnlockSurface(video);
     }
     SDL_UpdateRect(video, left, top, WIDTH * shown, HEIGHT * shown);
 }
 
+/* The drivers that show a window on a desktop; SDL falls back on others
+ * (ASCII art in the terminal, or nothing at all) when there is none. */
+int showsawindow(const char *driver) {
+    return strcmp(driver, "x11") == 0 || strcmp(driver, "wayland") == 0 ||
+           strcmp(driver, "dga") == 0;
+}
+
+const char NODISPLAY[] = "no display to open a window on";
+
+int isset(const char *name) {
+    const char *value = getenv(name);
+    return value != NULL && *value != '\0';
+}
+
 } // namespace
 
+void checkdisplay() {
+    if (!isset("SDL_VIDEODRIVER") && !isset("DISPLAY") && !isset("WAYLAND_DISPLAY")) {
+        fprintf(stderr, "torvanel: %s: DISPLAY is not set (SDL_VIDEODRIVER picks a driver)\n",
+                NODISPLAY);
+        exit(1);
+    }
+}
+
 SDL_Surface *openwindow(int wanted, int full) {
+    char driver[32] = "";
+    if (!isset("SDL_VIDEODRIVER") &&
+        (SDL_VideoDriverName(driver, sizeof driver) == NULL || !showsawindow(driver))) {
+        char why[120];
+        const char *x = getenv("DISPLAY");
+        snprintf(why, sizeof why, "no X server answers at DISPLAY %s (SDL fell back on \"%s\")",
+                 x != NULL ? x : "", driver);
+        fail(NODISPLAY, why);
+    }
     SDL_WM_SetCaption("TORVANEL", "TORVANEL");
-    /* Only before the first mode set does SDL tell the desktop's size. */
+    /* Only before the first mode set does SDL tell the desktop's size and
+     * depth. A window of the display's own depth spares SDL converting
+     * every pixel at every frame; a palette display (or SDL's dummy driver)
+     * gets the 16-bit window, which SDL converts without losing colours. */
     const SDL_VideoInfo *info = SDL_GetVideoInfo();
     if (info != NULL) {
         desktopw = info->current_w;
         desktoph = info->current_h;
+        if (info->vfmt != NULL && info->vfmt->BitsPerPixel >= 15) {
+            depth = info->vfmt->BitsPerPixel;
+        }
     }
     scale = wanted;
     if (scale == 0) {
@@ -73,22 +118,18 @@ SDL_Surface *openwindow(int wanted, int full) {
     }
     fullscreen = full;
 
-    if (scale == 1 && !fullscreen) {
-        video = SDL_SetVideoMode(WIDTH, HEIGHT, 16, 0);
-        picture = video;
-        return picture;
-    }
-    /* SDL's 16-bit layout, the one the plain 320x240 mode has. */
+    /* SDL's 16-bit layout, the one a plain 320x240 16-bit mode has. */
     picture = SDL_CreateRGBSurface(SDL_SWSURFACE, WIDTH, HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0);
     if (picture == NULL) {
         return NULL;
     }
-    if (!setmode() && fullscreen) {
+    int opened = setmode();
+    if (!opened && fullscreen) {
         fprintf(stderr, "torvanel: cannot go fullscreen: %s\n", SDL_GetError());
         fullscreen = 0;
-        setmode();
+        opened = setmode();
     }
-    if (video == NULL) {
+    if (!opened) {
         char what[80];
         snprintf(what, sizeof what, "cannot open a %dx%d window", WIDTH * scale, HEIGHT * scale);
         fail(what, SDL_GetError());
@@ -97,7 +138,7 @@ SDL_Surface *openwindow(int wanted, int full) {
 }
 
 void showpicture(SDL_Surface *screen) {
-    if (picture == video || screen != picture) {
+    if (screen != picture) {
         SDL_Flip(screen);
         return;
     }
@@ -105,16 +146,6 @@ void showpicture(SDL_Surface *screen) {
 }
 
 void togglefullscreen() {
-    if (picture == video) {
-        /* The game holds this surface, so it must survive: SDL shows it
-         * centred or scaled on a black screen. */
-        if (SDL_WM_ToggleFullScreen(video)) {
-            fullscreen = !fullscreen;
-        } else {
-            fprintf(stderr, "torvanel: fullscreen is not available at --scale 1 here\n");
-        }
-        return;
-    }
     fullscreen = !fullscreen;
     if (!setmode()) {
         fprintf(stderr, "torvanel: cannot switch %s: %s\n",

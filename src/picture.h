@@ -1,14 +1,27 @@
 /* What the desktop does with the game's 320x240 picture besides showing it
- * as is: scale it up and fingerprint it. */
+ * as is: convert and scale it into the window, and fingerprint it. */
 #ifndef TORVANEL_PICTURE_H
 #define TORVANEL_PICTURE_H
 
 #include "SDL.h"
 
-/* Copies the 16-bit `from` onto the 16-bit `to` with every pixel as an n x n
- * block, its top-left corner at (left, top); `to` must have the room. Both
- * surfaces must be locked if they need it. */
-void scaleup(SDL_Surface *from, SDL_Surface *to, int n, int left, int top);
+/* The window's pixel for each of the 65,536 values of a 16-bit RGB565
+ * picture, in a window of 2, 3 or 4 bytes a pixel. */
+struct colortable {
+    int bytes;
+    Uint32 pixel[65536]; /* 3 bytes: as they lie in memory, first byte lowest */
+};
+
+/* Fills `table` for windows of `format`, with exactly the colours SDL's own
+ * conversion gives; 0 if the format is not 2, 3 or 4 bytes a pixel or SDL
+ * cannot convert to it. */
+int makecolortable(SDL_PixelFormat *format, colortable *table);
+
+/* Copies the RGB565 `from` onto `to` through `table` (made for `to`'s
+ * format), every pixel an n x n block with the top-left corner at (left,
+ * top); `to` must have the room. Both surfaces must be locked if they need
+ * it. */
+void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left, int top);
 
 /* CRC-32 (as zlib's) of a 16-bit picture: its pixel values row by row, each
  * as two bytes, low byte first. */

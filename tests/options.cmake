@@ -6,6 +6,11 @@ if(NOT TORVANEL_GP2X)
                  picture_test.cpp replayrun_test.cpp)
   target_link_libraries(options_tests PRIVATE torvanel_platform PNG::PNG)
   add_dependencies(options_tests torvanel)
+  # The window's colours once more on sdl12-compat, which converts them its
+  # own way (tools/sdl12compat.sh puts it in the build; without it this fails).
+  add_test(NAME colors_sdl12compat COMMAND options_tests --gtest_filter=ColorTable.*)
+  set_tests_properties(colors_sdl12compat PROPERTIES LABELS unit ENVIRONMENT
+      "SDL_VIDEODRIVER=dummy;TORVANEL_EXPECT_SDL12COMPAT=1;LD_LIBRARY_PATH=${CMAKE_BINARY_DIR}/sdl12-compat")
 
   # Each golden replay played back headless, picture by picture.
   add_executable(replaycheck replaycheck.cpp)

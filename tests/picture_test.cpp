@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -34,37 +35,106 @@ void pattern(SDL_Surface *s) {
             at(s, x, y) = static_cast<Uint16>(x * 977 + y * 131 + 1);
 }
 
-TEST(Scaler, EveryPixelBecomesAnNbyNBlock) {
-    for (int n : {1, 2, 3}) {
-        SCOPED_TRACE(n);
-        SDL_Surface *from = picture16(7, 5);
-        pattern(from);
-        const int left = 3, top = 2;
-        SDL_Surface *to = picture16(7 * n + 2 * left, 5 * n + 2 * top);
-        SDL_FillRect(to, nullptr, 0xABCD);
-        scaleup(from, to, n, left, top);
-        for (int y = 0; y < to->h; y++)
-            for (int x = 0; x < to->w; x++) {
-                int sx = x - left, sy = y - top;
-                bool inside = sx >= 0 && sy >= 0 && sx < 7 * n && sy < 5 * n;
-                Uint16 want = inside ? at(from, sx / n, sy / n) : 0xABCD;
-                ASSERT_EQ(at(to, x, y), want) << "at " << x << "," << y;
-            }
-        SDL_FreeSurface(from);
-        SDL_FreeSurface(to);
-    }
+// The window formats a display may have: 32 and 24 bits both ways round,
+// 15 and 16 bits.
+struct Format {
+    const char *name;
+    int bits;
+    Uint32 r, g, b;
+};
+const Format FORMATS[] = {
+    {"32-bit RGB", 32, 0xFF0000, 0x00FF00, 0x0000FF},
+    {"32-bit BGR", 32, 0x0000FF, 0x00FF00, 0xFF0000},
+    {"24-bit RGB", 24, 0xFF0000, 0x00FF00, 0x0000FF},
+    {"24-bit BGR", 24, 0x0000FF, 0x00FF00, 0xFF0000},
+    {"15-bit", 15, 0x7C00, 0x03E0, 0x001F},
+    {"16-bit", 16, 0xF800, 0x07E0, 0x001F},
+};
+
+SDL_Surface *window(const Format &f, int w, int h) {
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, f.bits, f.r, f.g, f.b, 0);
 }
 
-TEST(Scaler, FullPictureAtTwoAndThree) {
+// The pixel's bytes as they lie in memory, first byte lowest.
+Uint32 pixelat(SDL_Surface *s, int x, int y) {
+    const Uint8 *p = static_cast<Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    for (int i = 0; i < s->format->BytesPerPixel; i++)
+        v |= Uint32(p[i]) << (8 * i);
+    return v;
+}
+
+// What the player sees must be what SDL's own conversion of the 16-bit
+// picture always showed: every one of the 65,536 values, in every format,
+// on the runtime the test runs on (ctest runs it on both).
+TEST(ColorTable, ShowsEveryValueAsSdlsOwnConversionDoes) {
+    if (getenv("TORVANEL_EXPECT_SDL12COMPAT") != nullptr) {
+        ASSERT_GE(SDL_Linked_Version()->patch, 50) << "not running on sdl12-compat";
+    }
+    SDL_Surface *values = picture16(256, 256);
+    for (int v = 0; v < 65536; v++)
+        at(values, v % 256, v / 256) = static_cast<Uint16>(v);
+    static colortable table;
+    for (const Format &f : FORMATS) {
+        SCOPED_TRACE(f.name);
+        SDL_Surface *sdls = window(f, 256, 256), *ours = window(f, 256, 256);
+        ASSERT_EQ(SDL_BlitSurface(values, nullptr, sdls, nullptr), 0) << SDL_GetError();
+        ASSERT_TRUE(makecolortable(ours->format, &table));
+        scaleup(values, ours, &table, 1, 0, 0);
+        int wrong = 0;
+        for (int v = 0; v < 65536; v++) {
+            Uint32 want = pixelat(sdls, v % 256, v / 256), got = pixelat(ours, v % 256, v / 256);
+            if (got != want && wrong++ < 5)
+                ADD_FAILURE() << std::hex << "value " << v << ": " << got << ", SDL gives " << want;
+        }
+        EXPECT_EQ(wrong, 0);
+        SDL_FreeSurface(sdls);
+        SDL_FreeSurface(ours);
+    }
+    SDL_Surface *palette = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 8, 0, 0, 0, 0);
+    EXPECT_FALSE(makecolortable(palette->format, &table)) << "an 8-bit window loses colours";
+    SDL_FreeSurface(palette);
+    SDL_FreeSurface(values);
+}
+
+TEST(Scaler, EveryPixelBecomesAnNbyNBlockInEveryFormat) {
+    SDL_Surface *from = picture16(7, 5);
+    pattern(from);
+    static colortable table;
+    for (const Format &f : FORMATS)
+        for (int n : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(n));
+            const int left = 3, top = 2;
+            SDL_Surface *to = window(f, 7 * n + 2 * left + 1, 5 * n + 2 * top);
+            ASSERT_TRUE(makecolortable(to->format, &table));
+            SDL_FillRect(to, nullptr, 0xABCDEF & (f.r | f.g | f.b));
+            Uint32 around = pixelat(to, 0, 0);
+            scaleup(from, to, &table, n, left, top);
+            for (int y = 0; y < to->h; y++)
+                for (int x = 0; x < to->w; x++) {
+                    int sx = x - left, sy = y - top;
+                    bool inside = sx >= 0 && sy >= 0 && sx < 7 * n && sy < 5 * n;
+                    Uint32 want = inside ? table.pixel[at(from, sx / n, sy / n)] : around;
+                    ASSERT_EQ(pixelat(to, x, y), want) << "at " << x << "," << y;
+                }
+            SDL_FreeSurface(to);
+        }
+    SDL_FreeSurface(from);
+}
+
+TEST(Scaler, FullPictureAtTwoAndFour) {
     SDL_Surface *from = picture16(320, 240);
     pattern(from);
-    for (int n : {2, 3}) {
-        SDL_Surface *to = picture16(320 * n, 240 * n);
-        scaleup(from, to, n, 0, 0);
+    static colortable table;
+    for (int n : {2, 4}) {
+        SDL_Surface *to = window(FORMATS[0], 320 * n, 240 * n);
+        ASSERT_TRUE(makecolortable(to->format, &table));
+        scaleup(from, to, &table, n, 0, 0);
         for (int y : {0, 1, 239})
             for (int x : {0, 1, 318, 319})
                 for (int k = 0; k < n * n; k++)
-                    ASSERT_EQ(at(to, x * n + k % n, y * n + k / n), at(from, x, y));
+                    ASSERT_EQ(pixelat(to, x * n + k % n, y * n + k / n),
+                              table.pixel[at(from, x, y)]);
         SDL_FreeSurface(to);
     }
     SDL_FreeSurface(from);
