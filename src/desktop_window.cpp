@@ -83,7 +83,7 @@ int isset(const char *name) {
 
 void checkdisplay() {
     if (!isset("SDL_VIDEODRIVER") && !isset("DISPLAY") && !isset("WAYLAND_DISPLAY")) {
-        fprintf(stderr, "torvanel: %s: DISPLAY is not set (SDL_VIDEODRIVER picks a driver)\n",
+        fprintf(stderr, "torvanel: %s: DISPLAY is not set (SDL_VIDEODRIVER names another driver)\n",
                 NODISPLAY);
         exit(1);
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -39,7 +40,13 @@ Child start(const char *videodriver, const std::vector<std::string> &options = {
     if (r.pid == 0) {
         dup2(pipefd[1], 2);
         close(pipefd[0]);
-        setenv("SDL_VIDEODRIVER", videodriver, 1);
+        // SDL's text-mode drivers draw on stdout.
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        if (videodriver != nullptr)
+            setenv("SDL_VIDEODRIVER", videodriver, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
         for (const auto &[name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         execv(TORVANEL_PROGRAM, argv.data());
@@ -88,14 +95,19 @@ TEST(BuiltProgram, FailuresAreOneLineOnStderrAndStatus1) {
         const char *what;
         bool font;
         const char *driver;
+        const char *display;
         const char *mentions;
     } cases[] = {
-        {"no font", false, "dummy", "torvanel.ttf"},
-        {"no video", true, "no-such-driver", "SDL"},
+        {"no font", false, "dummy", "", "torvanel.ttf"},
+        {"no video", true, "no-such-driver", "", "SDL"},
+        // No driver chosen: SDL would fall back on ASCII art or nothing.
+        {"no display", true, nullptr, "", "no display to open a window on"},
+        {"no X server there", true, nullptr, ":12345", "no display to open a window on"},
     };
     for (const Case &c : cases) {
         support::ScratchDir dir(c.font);
-        auto [status, err] = finish(start(c.driver));
+        auto [status, err] =
+            finish(start(c.driver, {}, {{"DISPLAY", c.display}, {"WAYLAND_DISPLAY", ""}}));
         EXPECT_EQ(status, 1) << c.what;
         EXPECT_NE(err.find(c.mentions), std::string::npos) << c.what << ": " << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
