@@ -138,9 +138,14 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
     return OPTIONS_RUN;
 }
 
+/* A tenth of the height is left for the desktop's panels and the window's
+ * title bar: on a 1366x768 screen a 720-pixel window would not fit. */
 int defaultscale(int w, int h) {
-    int n = w / 320 < h / 240 ? w / 320 : h / 240;
-    return n > MAXAUTOSCALE ? MAXAUTOSCALE : n < 1 ? 1 : n;
+    int n = MAXAUTOSCALE;
+    while (n > 1 && (320 * n > w || 240 * n * 10 > h * 9)) {
+        n--;
+    }
+    return n;
 }
 
 const char *optionsusage() {

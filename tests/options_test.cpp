@@ -125,13 +125,18 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
     }
 }
 
-TEST(Options, DefaultScaleIsTheLargestWindowThatFits) {
+// At most the desktop's width and 90 % of its height, room left for panels
+// and a title bar; at most 4.
+TEST(Options, DefaultScaleIsTheLargestWindowThatFitsWithRoomAround) {
     struct Case {
         int w, h, scale;
     } cases[] = {
-        {1920, 1080, 4}, {1280, 960, 4}, {1279, 960, 3},  {1366, 768, 3},
-        {1280, 719, 2},  {640, 480, 2},  {639, 480, 1},   {320, 240, 1},
-        {200, 100, 1},   {0, 0, 1},      {3840, 2160, 4}, {7680, 4320, 4},
+        {1920, 1080, 4}, {1920, 1200, 4}, {2560, 1440, 4}, {3840, 2160, 4}, {7680, 4320, 4},
+        {1280, 1067, 4}, // 960 is exactly 90 % of 1066.7: needs 1067
+        {1280, 1066, 3}, {1279, 1440, 3}, {1280, 1024, 3}, {1600, 900, 3},  {1440, 900, 3},
+        {1366, 768, 2},  {1024, 768, 2},  {1280, 720, 2},  {1280, 800, 3},  {800, 600, 2},
+        {960, 534, 2},   {960, 533, 1},   {639, 1080, 1},  {640, 480, 1},   {320, 240, 1},
+        {200, 100, 1},   {0, 0, 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(defaultscale(c.w, c.h), c.scale) << c.w << "x" << c.h;
