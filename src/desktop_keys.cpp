@@ -30,6 +30,10 @@ const SDLKey KEYS[BUTTONS][2] = {
 
 int closing = 0; /* the window was closed, or the process told to stop */
 
+/* The buttons whose key went down since the last poll: a key tapped between
+ * two polls counts as held at the next one, or the game would never see it. */
+unsigned long pressed = 0;
+
 /* A Return or keypad Enter pressed with Alt toggles fullscreen and is not
  * START for as long as it stays down. A mode switch makes SDL drop and then
  * re-learn the keys held, with a release in between that never happened, so
@@ -40,6 +44,25 @@ Uint32 toggledat = 0;
 
 int enterkey(SDLKey key) {
     return key == SDLK_RETURN ? 0 : key == SDLK_KP_ENTER ? 1 : -1;
+}
+
+int isswallowed(SDLKey key) {
+    int enter = enterkey(key);
+    return enter >= 0 && swallowed[enter];
+}
+
+/* The buttons a key stands for; none while it is swallowed. */
+unsigned long buttonsof(SDLKey key) {
+    if (key == NOKEY || isswallowed(key)) {
+        return 0;
+    }
+    unsigned long buttons = 0;
+    for (int button = 0; button < BUTTONS; button++) {
+        if (KEYS[button][0] == key || KEYS[button][1] == key) {
+            buttons |= 1ul << button;
+        }
+    }
+    return buttons;
 }
 
 } // namespace
@@ -58,6 +81,8 @@ void pumpevents() {
                 swallowed[enter] = 1;
                 togglefullscreen();
                 toggledat = SDL_GetTicks();
+            } else {
+                pressed |= buttonsof(event.key.keysym.sym);
             }
         }
     }
@@ -75,18 +100,14 @@ unsigned long heldkeys() {
             swallowed[i] = 0;
         }
     }
-    unsigned long state = 0;
+    unsigned long state = pressed;
+    pressed = 0;
     for (int button = 0; button < BUTTONS; button++) {
-        int on = 0;
         for (int i = 0; i < 2; i++) {
             SDLKey key = KEYS[button][i];
-            int enter = enterkey(key);
-            if (key != NOKEY && keys[key] && !(enter >= 0 && swallowed[enter])) {
-                on = 1;
+            if (key != NOKEY && keys[key] && !isswallowed(key)) {
+                state |= 1ul << button;
             }
-        }
-        if (on) {
-            state |= 1ul << button;
         }
     }
     return state;

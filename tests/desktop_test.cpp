@@ -5,6 +5,73 @@
 
 namespace {
 
+SDL_Event keyevent(Uint8 type, SDLKey key, SDLMod mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+unsigned long buttonsheld() {
+    unsigned long held = 0;
+    for (int button = 0; button < 19; button++)
+        held |= (unsigned long)readbutton(nullptr, button) << button;
+    return held;
+}
+
+// A key pressed and let go between two polls is held at the next poll only:
+// the events say so, the keyboard's state never does.
+TEST(DesktopPad, AKeyTappedBetweenPollsIsHeldAtTheNextPoll) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    ASSERT_NE(openscreen(), nullptr) << SDL_GetError();
+    struct Case {
+        SDLKey key;
+        unsigned long buttons;
+    } cases[] = {
+        {SDLK_UP, 1ul << 0},
+        {SDLK_DOWN, 1ul << 4},
+        {SDLK_RETURN, 1ul << 8},
+        {SDLK_KP_ENTER, 1ul << 8},
+        {SDLK_p, 1ul << 9},
+        {SDLK_LSHIFT, 1ul << 10},
+        {SDLK_RSHIFT, 1ul << 11},
+        {SDLK_ESCAPE, 3ul << 10},
+        {SDLK_LEFT, 1ul << 12},
+        {SDLK_RIGHT, 1ul << 13},
+        {SDLK_a, 1ul << 14},
+        {SDLK_z, 1ul << 15},
+        {SDLK_q, 0},
+    };
+    updatepad(nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        SDL_Event down = keyevent(SDL_KEYDOWN, c.key), up = keyevent(SDL_KEYUP, c.key);
+        ASSERT_EQ(SDL_PushEvent(&down), 0);
+        ASSERT_EQ(SDL_PushEvent(&up), 0);
+        updatepad(nullptr);
+        EXPECT_EQ(buttonsheld(), c.buttons);
+        updatepad(nullptr);
+        EXPECT_EQ(buttonsheld(), 0ul) << "one poll only";
+    }
+    // Two taps, two keys, one poll.
+    SDL_Event taps[] = {keyevent(SDL_KEYDOWN, SDLK_a), keyevent(SDL_KEYUP, SDLK_a),
+                        keyevent(SDL_KEYDOWN, SDLK_LEFT), keyevent(SDL_KEYUP, SDLK_LEFT)};
+    for (SDL_Event &e : taps)
+        ASSERT_EQ(SDL_PushEvent(&e), 0);
+    updatepad(nullptr);
+    EXPECT_EQ(buttonsheld(), (1ul << 14) | (1ul << 12));
+    // Alt+Enter switches to fullscreen and is never START.
+    SDL_Event altenter[] = {keyevent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT),
+                            keyevent(SDL_KEYUP, SDLK_RETURN, KMOD_LALT)};
+    for (SDL_Event &e : altenter)
+        ASSERT_EQ(SDL_PushEvent(&e), 0);
+    updatepad(nullptr);
+    EXPECT_EQ(buttonsheld(), 0ul);
+    SDL_Quit();
+}
+
 // One test: a close request is remembered for the rest of the run.
 TEST(DesktopPad, AClosedWindowHoldsTheExitChordFromThenOn) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
