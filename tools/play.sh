@@ -9,6 +9,6 @@ cmake --build build -j"$(nproc)" --target torvanel
 cd build
 # A window as large as whole pixels fit the desktop, unless told otherwise.
 for arg in "$@"; do
-    case "$arg" in --scale* | --fullscreen | --help | -h) exec ./torvanel "$@" ;; esac
+    case "$arg" in --scale* | --help | -h) exec ./torvanel "$@" ;; esac
 done
 exec ./torvanel --scale auto "$@"
