@@ -1,6 +1,7 @@
 /* LD_PRELOAD shim for the pace benchmark: appends the time of every
- * presented frame (SDL_Flip), in nanoseconds of CLOCK_MONOTONIC, to the
- * file named by FLIPCLOCK. Works on either SDL 1.2 runtime. */
+ * presented frame (SDL_Flip or SDL_UpdateRect called by the program, not
+ * by SDL itself), in nanoseconds of CLOCK_MONOTONIC, to the file named by
+ * FLIPCLOCK. Works on either SDL 1.2 runtime. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -9,15 +10,10 @@
 #include <time.h>
 #include <unistd.h>
 
-typedef int (*flipfn)(void *);
+static int inside; /* SDL_Flip may update through SDL_UpdateRect */
 
-int SDL_Flip(void *screen) {
-    static flipfn real;
+static void logtime(void) {
     static int fd = -2;
-    if (real == NULL) {
-        real = (flipfn)dlsym(RTLD_NEXT, "SDL_Flip");
-    }
-    int result = real(screen);
     if (fd == -2) {
         const char *path = getenv("FLIPCLOCK");
         fd = path ? open(path, O_WRONLY | O_CREAT | O_APPEND, 0644) : -1;
@@ -30,5 +26,30 @@ int SDL_Flip(void *screen) {
             fd = -1;
         }
     }
+}
+
+int SDL_Flip(void *screen) {
+    static int (*real)(void *);
+    if (real == NULL) {
+        real = (int (*)(void *))dlsym(RTLD_NEXT, "SDL_Flip");
+    }
+    inside++;
+    int result = real(screen);
+    if (--inside == 0) {
+        logtime();
+    }
     return result;
+}
+
+void SDL_UpdateRect(void *screen, int32_t x, int32_t y, uint32_t w, uint32_t h) {
+    static void (*real)(void *, int32_t, int32_t, uint32_t, uint32_t);
+    if (real == NULL) {
+        real = (void (*)(void *, int32_t, int32_t, uint32_t, uint32_t))dlsym(RTLD_NEXT,
+                                                                           "SDL_UpdateRect");
+    }
+    inside++;
+    real(screen, x, y, w, h);
+    if (--inside == 0) {
+        logtime();
+    }
 }

@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Pace and CPU of the real program under Xvfb, on each SDL 1.2 runtime.
+"""Pace and CPU of the real program under a 1920x1080 24-bit Xvfb, on each
+SDL 1.2 runtime and each of sdl12-compat's presenting paths, in the window
+tools/play.sh opens (--scale auto) and in the plain one (--scale 1), beside
+the floor: a program presenting a window of the same size through the same
+pixel path, with no game.
 
-    pace.py PROGRAM FONT SHIM [SDL12COMPAT_DIR]
+    pace.py PROGRAM FONT SHIM FLOOR [SDL12COMPAT_DIR]
 
 SHIM is the flipclock LD_PRELOAD library: it logs the time of every
-presented frame. CPU is read from /proc/PID/stat. Prints a table; asserts
-nothing.
+presented frame. CPU is read from /proc/PID/task/*/schedstat. Prints a
+table; asserts nothing.
 """
 import os
 import struct
+import subprocess
 import sys
 import time
 
@@ -67,16 +72,39 @@ def percentile(values, p):
     return values[min(len(values) - 1, int(round(p / 100 * (len(values) - 1))))]
 
 
-def measure(program, font, shim, compat, env):
+def floor(x, program, scale, shim, compat, env, fliplog):
+    """(seconds, CPU share, Xvfb's CPU share, flip times) of the floor."""
+    environment = dict(x.env(), **env)
+    environment.update(LD_PRELOAD=os.path.abspath(shim), FLIPCLOCK=fliplog)
+    if compat:
+        environment["LD_LIBRARY_PATH"] = os.path.abspath(compat)
+    proc = subprocess.Popen([os.path.abspath(program), "0" if scale == "auto" else scale, "9"],
+                            env=environment, stdin=subprocess.DEVNULL,
+                            preexec_fn=e2e.dieswithparent)
+    try:
+        time.sleep(2)
+        c0, x0, t0 = cputime(proc.pid), cputime(x.proc.pid), time.monotonic()
+        time.sleep(5)
+        c1, x1, t1 = cputime(proc.pid), cputime(x.proc.pid), time.monotonic()
+    finally:
+        proc.kill()
+        proc.wait()
+    times = [t for t in flips(fliplog) if t0 <= t <= t1]
+    return t1 - t0, (c1 - c0) / (t1 - t0), (x1 - x0) / (t1 - t0), times
+
+
+def measure(program, font, shim, floorprogram, compat, env, scale):
     args = e2e.argparse.Namespace(program=program, font=font, sdl12compat=compat, test=None)
     suite = e2e.Suite(args)
     rows = {}
-    with e2e.Xserver() as suite.x:
+    with e2e.Xserver(1920, 1080) as suite.x:
+        fliplog = os.path.join(os.path.abspath(os.path.dirname(program)), "bench",
+                               "flips-%d" % os.getpid())
         try:
-            fliplog = os.path.join(os.path.abspath(os.path.dirname(program)), "bench",
-                                   "flips-%d" % os.getpid())
+            rows["floor"] = floor(suite.x, floorprogram, scale, shim, compat, env, fliplog)
+            os.unlink(fliplog)
             game = suite.game(env=dict(env, LD_PRELOAD=os.path.abspath(shim),
-                                       FLIPCLOCK=fliplog))
+                                       FLIPCLOCK=fliplog), options=["--scale", scale])
             game.fliplog = fliplog
             game.open()
             xpid = suite.x.proc.pid
@@ -105,36 +133,54 @@ def measure(program, font, shim, compat, env):
     return rows
 
 
+def interval(times):
+    """fps, median, p99 and largest interval of flip times, as text."""
+    if len(times) < 2:
+        return "%d frames" % len(times), "-", "-", "-"
+    gaps = [(b - a) * 1000 for a, b in zip(times, times[1:])]
+    return (["%.2f" % ((len(times) - 1) / (times[-1] - times[0]))] +
+            ["%.2f ms" % v for v in (percentile(gaps, 50), percentile(gaps, 99), max(gaps))])
+
+
 def main():
-    program, font, shim = sys.argv[1:4]
+    program, font, shim, floorprogram = sys.argv[1:5]
     runtimes = [("classic SDL 1.2", None, {})]
-    if len(sys.argv) > 4:
-        # By default SDL2 presents through OpenGL, here Mesa's software
-        # rasteriser inside the game's process; the second row makes it
-        # copy the picture to X instead.
-        runtimes.append(("sdl12-compat", sys.argv[4], {}))
-        runtimes.append(("sdl12-compat, no GL", sys.argv[4],
-                         {"SDL_RENDER_DRIVER": "software", "SDL12COMPAT_OPENGL_SCALING": "0",
-                          "SDL_FRAMEBUFFER_ACCELERATION": "0"}))
-    print("| runtime | state | span | fps | interval median | interval p99 | interval max "
-          "| game CPU (one core) | Xvfb CPU |")
-    print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
+    if len(sys.argv) > 5:
+        # sdl12-compat's presenting paths. SDL2's own default draws through
+        # OpenGL, here Mesa's software rasteriser inside the game's process;
+        # the game asks for SDL2's software renderer on X's own framebuffer
+        # instead, unless the player chose otherwise.
+        compat = sys.argv[5]
+        runtimes += [
+            ("sdl12-compat (software, X framebuffer)", compat, {}),
+            ("sdl12-compat, SDL_RENDER_DRIVER=opengl", compat, {"SDL_RENDER_DRIVER": "opengl"}),
+            ("sdl12-compat, SDL_RENDER_DRIVER=opengl SDL12COMPAT_OPENGL_SCALING=0", compat,
+             {"SDL_RENDER_DRIVER": "opengl", "SDL12COMPAT_OPENGL_SCALING": "0"}),
+            ("sdl12-compat, SDL_FRAMEBUFFER_ACCELERATION=1 (software on an OpenGL framebuffer)",
+             compat, {"SDL_FRAMEBUFFER_ACCELERATION": "1"}),
+        ]
+    print("| runtime | window | state | fps | interval median | interval p99 | interval max "
+          "| game CPU (one core) | floor CPU | game / floor | Xvfb CPU |")
+    print("|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|")
     for name, compat, env in runtimes:
-        rows = measure(program, font, shim, compat, env)
-        for state in ("title", "paused", "play"):
-            span, cpu, xcpu, times = rows[state]
-            gaps = [(b - a) * 1000 for a, b in zip(times, times[1:])]
-            if len(times) > 1:
-                fps = "%.2f" % ((len(times) - 1) / (times[-1] - times[0]))
-                med, p99, top = ("%.2f ms" % v for v in
-                                 (percentile(gaps, 50), percentile(gaps, 99), max(gaps)))
-            else:
-                fps, med, p99, top = "%d frames" % len(times), "-", "-", "-"
-            print("| %s | %s | %.1f s | %s | %s | %s | %s | %.2f %% | %.2f %% |" %
-                  (name, state, span, fps, med, p99, top, 100 * cpu, 100 * xcpu))
-        if rows["play"][0] < 9.5:
-            print("(%s: the game ran out of life %.1f s into the play span)" %
-                  (name, rows["play"][0]))
+        for scale in ("auto", "1"):
+            rows = measure(program, font, shim, floorprogram, compat, env, scale)
+            window = "--scale " + scale
+            _, floorcpu, floorx, floortimes = rows["floor"]
+            for state in ("title", "paused", "play"):
+                span, cpu, xcpu, times = rows[state]
+                fps, med, p99, top = interval(times)
+                ratio = "%.2f" % (cpu / floorcpu) if state != "paused" and floorcpu else "-"
+                print("| %s | %s | %s | %s | %s | %s | %s | %.2f %% | %.2f %% | %s | %.2f %% |" %
+                      (name, window, state, fps, med, p99, top, 100 * cpu, 100 * floorcpu,
+                       ratio, 100 * xcpu))
+            fps, med, p99, top = interval(floortimes)
+            print("| %s | %s | floor | %s | %s | %s | %s | - | %.2f %% | - | %.2f %% |" %
+                  (name, window, fps, med, p99, top, 100 * floorcpu, 100 * floorx))
+            if rows["play"][0] < 9.5:
+                print("(%s, %s: the game ran out of life %.1f s into the play span)" %
+                      (name, window, rows["play"][0]))
+            sys.stdout.flush()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Frames per second, frame intervals and CPU of the real program under
-# Xvfb: title screen, paused and in play, on both SDL 1.2 runtimes.
+# Frames per second, frame intervals and CPU of the real program under a
+# 1920x1080 Xvfb: title screen, paused and in play, in the window
+# tools/play.sh opens and in the plain one, on both SDL 1.2 runtimes, beside
+# a floor that presents the same window with no game.
 # Prints a table; asserts nothing. Usage: bench/pace.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,4 +13,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target torvanel >/dev/null
 mkdir -p build/bench
 gcc -O2 -Wall -Wextra -Werror -shared -fPIC bench/flipclock.c -ldl -o build/bench/flipclock.so
-python3 bench/pace.py build/torvanel build/torvanel.ttf build/bench/flipclock.so build/sdl12-compat
+# The floor is built like the game: its pixel path is the game's own code.
+g++ -O2 -g -std=c++17 -Wall -Wextra -Werror -Isrc $(pkg-config --cflags sdl) bench/floor.cpp \
+    src/picture.cpp src/desktop_pace.cpp src/options.cpp $(pkg-config --libs sdl) \
+    -o build/bench/floor
+python3 bench/pace.py build/torvanel build/torvanel.ttf build/bench/flipclock.so \
+    build/bench/floor build/sdl12-compat

@@ -30,8 +30,9 @@ unsigned long heldkeys();
 /* desktop_window.cpp: the window or the full screen the picture is shown in. */
 
 /* Before SDL starts: with no display and no video driver named by the
- * player, says so and ends the program (status 1). */
-void checkdisplay();
+ * player, says so and ends the program (status 1); picks how sdl12-compat
+ * presents, unless the player did. */
+void preparedisplay();
 
 /* Opens the window (ending the program, status 1, if SDL found no display
  * for it); returns the 320x240 16-bit surface the game draws on, NULL if

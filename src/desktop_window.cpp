@@ -81,12 +81,18 @@ int isset(const char *name) {
 
 } // namespace
 
-void checkdisplay() {
+void preparedisplay() {
     if (!isset("SDL_VIDEODRIVER") && !isset("DISPLAY") && !isset("WAYLAND_DISPLAY")) {
         fprintf(stderr, "torvanel: %s: DISPLAY is not set (SDL_VIDEODRIVER names another driver)\n",
                 NODISPLAY);
         exit(1);
     }
+    /* Read by SDL2 under sdl12-compat only. Its default draws every frame
+     * through OpenGL, which without a GPU is a software rasteriser in this
+     * process: ten times the CPU of copying the picture to the X server
+     * (docs/benchmarks.md). A player's own choice stands. */
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
 
 SDL_Surface *openwindow(int wanted, int full) {

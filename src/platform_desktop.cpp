@@ -38,7 +38,7 @@ void startplatform(int argc, char *argv[]) {
     case OPTIONS_RUN:
         break;
     }
-    checkdisplay();
+    preparedisplay();
     startrecording(opts);
 }
 
