@@ -1,35 +1,37 @@
 // An LD_PRELOAD stand-in for joystick 0, so the real program can be played
-// with a pad where there is none. FAKEPAD_POLLS lists the buttons held at
-// each SDL_JoystickUpdate as decimal bit masks, separated by commas (the last
-// one holds from then on); FAKEPAD_LOG gets a line "poll button" for every
-// button read.
+// with a pad where there is none. FAKEPAD_SCRIPT holds a pad script
+// (padscript.h) played one poll per SDL_JoystickUpdate; FAKEPAD_LOG gets a
+// line "poll button" for every button read.
+#include "padscript.h"
+
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <unistd.h>
 
 namespace {
 
 struct Pad {
-    std::vector<unsigned long> polls;
-    int poll = -1;
+    padscript::Script script;
+    long poll = -1;
     std::FILE *log = nullptr;
     Pad() {
-        if (const char *list = std::getenv("FAKEPAD_POLLS")) {
-            for (const char *p = list; *p;) {
-                char *end;
-                polls.push_back(std::strtoul(p, &end, 10));
-                p = *end == ',' ? end + 1 : end + (*end != '\0');
+        if (const char *text = std::getenv("FAKEPAD_SCRIPT")) {
+            try {
+                script = padscript::parse(text);
+            } catch (const padscript::Error &e) {
+                std::fprintf(stderr, "fakepad: %s\n", e.what());
+                _exit(2);
             }
+        } else {
+            script.then = padscript::NONE;
         }
         if (const char *path = std::getenv("FAKEPAD_LOG"))
             log = std::fopen(path, "w");
     }
-    unsigned long held() const {
-        if (polls.empty() || poll < 0)
-            return 0;
-        return polls[size_t(poll) < polls.size() ? size_t(poll) : polls.size() - 1];
+    padscript::Buttons held() const {
+        return poll < 0 ? 0 : script.at(static_cast<unsigned long>(poll));
     }
 };
 
@@ -59,10 +61,10 @@ void SDL_JoystickUpdate(void) {
 Uint8 SDL_JoystickGetButton(SDL_Joystick *, int button) {
     Pad &p = pad();
     if (p.log) {
-        std::fprintf(p.log, "%d %d\n", p.poll, button);
+        std::fprintf(p.log, "%ld %d\n", p.poll, button);
         std::fflush(p.log);
     }
-    return button >= 0 && button < 32 && (p.held() >> button) & 1 ? 1 : 0;
+    return button >= 0 && button < padscript::BUTTONS && (p.held() >> button) & 1 ? 1 : 0;
 }
 
 } // extern "C"

@@ -1,4 +1,5 @@
 // The built program, started as a player would start it.
+#include "padscript.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -120,14 +121,11 @@ TEST(BuiltProgram, SigtermOnTheTitleScreenLeavesCleanly) {
 class WithPad : public ::testing::Test {
   protected:
     support::ScratchDir dir;
-    // Runs the program on the pad's polls; returns its status.
-    int play(const std::vector<unsigned long> &polls, const std::vector<std::string> &options) {
-        std::string list;
-        for (unsigned long mask : polls)
-            list += (list.empty() ? "" : ",") + std::to_string(mask);
+    // Runs the program on the pad script; returns its status.
+    int play(const padscript::Script &script, const std::vector<std::string> &options) {
         auto [status, err] = finish(start("dummy", options,
                                           {{"LD_PRELOAD", TORVANEL_FAKEPAD},
-                                           {"FAKEPAD_POLLS", list},
+                                           {"FAKEPAD_SCRIPT", padscript::format(script)},
                                            {"FAKEPAD_LOG", "reads.log"}}));
         EXPECT_EQ(err, "");
         return status;
@@ -143,10 +141,10 @@ class WithPad : public ::testing::Test {
     }
 };
 
-constexpr unsigned long START = 1ul << 8, EXIT = (1ul << 10) | (1ul << 11);
+using namespace padscript;
 
 TEST_F(WithPad, EveryPollReadsItsButtonsFromThePadInOrder) {
-    EXPECT_EQ(play({START, START, 0, EXIT}, {"--frame-log", "frames.log"}), 0);
+    EXPECT_EQ(play(parse("2 start; 1"), {"--frame-log", "frames.log"}), 0);
     std::map<int, std::vector<int>> expected = {
         {0, {8, 11, 10}},                       // title
         {1, {8}},                               // waiting for START's release
@@ -159,14 +157,10 @@ TEST_F(WithPad, EveryPollReadsItsButtonsFromThePadInOrder) {
 
 // The recording keeps what the game read from the pad.
 TEST_F(WithPad, ARecordedRunWithThePadPlaysBackTheSame) {
-    std::vector<unsigned long> polls = {START, 0};
-    for (int i = 0; i < 300; i++) {
-        unsigned long thrust = i % 60 < 30 ? 1ul << 0 : 1ul << 4;
-        unsigned long aim = i % 90 < 45 ? 1ul << 14 : 1ul << 15;
-        unsigned long base = i % 120 < 60 ? 1ul << 12 : 1ul << 13;
-        polls.push_back(thrust | aim | base);
-    }
-    polls.push_back(EXIT);
+    Script polls = parse("1 start; 1");
+    for (int i = 0; i < 300; i++)
+        polls.add(1, (i % 60 < 30 ? UP : DOWN) | (i % 90 < 45 ? AIMUP : AIMDOWN) |
+                         (i % 120 < 60 ? LEFT : RIGHT));
     ASSERT_EQ(play(polls, {"--record", "run.rpl", "--frame-log", "live.log"}), 0);
     std::filesystem::remove("torvanel.sco"); // both runs start from the same best score
     auto [status, err] =
