@@ -3,7 +3,7 @@
 // take it; a player's recording (.rpl) converts to and from it losslessly.
 //
 //   # a comment; blank lines are ignored
-//   seed 20260101      the random seed of the run (replays)
+//   seed 20260101      the random seed of the run (1 unless said)
 //   20                 20 polls with nothing held
 //   3 start            3 polls with START held
 //   200 up aimup       200 polls of thrust up with the aim turning up
@@ -45,7 +45,7 @@ struct Run {
 };
 
 struct Script {
-    unsigned long seed = 0;
+    unsigned long seed = 1; // the C library's own when srand is never called
     std::vector<Run> runs;
     Buttons then = EXIT; // held after the last run, for good
 
@@ -85,7 +85,7 @@ inline const char *const NAMES[BUTTONS] = {
     "up", "b1", "b2",   "b3",    "down",  "b5",      "b6",  "b7",  "start", "select",
     "L",  "R",  "left", "right", "aimup", "aimdown", "b16", "b17", "b18"};
 
-inline Buttons parsebuttons(std::istream &words, int line) {
+inline Buttons parsebuttons(std::istream &words, const std::string &where) {
     Buttons held = 0;
     for (std::string w; words >> w;) {
         int n = -1;
@@ -93,7 +93,7 @@ inline Buttons parsebuttons(std::istream &words, int line) {
             if (w == NAMES[i] || w == "b" + std::to_string(i))
                 n = i;
         if (n < 0 && w != "none")
-            throw Error("pad script line " + std::to_string(line) + ": no button '" + w + "'");
+            throw Error(where + "no button '" + w + "'");
         if (n >= 0)
             held |= button(n);
     }
@@ -110,35 +110,34 @@ inline std::string formatbuttons(Buttons held) {
 
 inline Script parse(const std::string &text) {
     Script s;
-    std::string all = text;
-    for (char &c : all)
-        if (c == ';')
-            c = '\n';
-    std::istringstream in(all);
+    std::istringstream in(text);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         number++;
         line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string first;
-        if (!(words >> first))
-            continue;
-        if (first == "seed") {
-            std::string value;
-            words >> value;
-            char *end = nullptr;
-            s.seed = std::strtoul(value.c_str(), &end, 10);
-            if (value.empty() || *end || words >> value)
-                throw Error("pad script line " + std::to_string(number) + ": seed needs a number");
-        } else if (first == "then") {
-            s.then = parsebuttons(words, number);
-        } else {
-            char *end = nullptr;
-            unsigned long count = std::strtoul(first.c_str(), &end, 10);
-            if (*end || count == 0 || first[0] == '-')
-                throw Error("pad script line " + std::to_string(number) + ": '" + first +
-                            "' is not a count of polls");
-            s.runs.push_back({count, parsebuttons(words, number)});
+        std::istringstream parts(line);
+        for (std::string part; std::getline(parts, part, ';');) {
+            std::istringstream words(part);
+            std::string first;
+            if (!(words >> first))
+                continue;
+            std::string where = "pad script line " + std::to_string(number) + ": ";
+            if (first == "seed") {
+                std::string value;
+                words >> value;
+                char *end = nullptr;
+                s.seed = std::strtoul(value.c_str(), &end, 10);
+                if (value.empty() || *end || value[0] == '-' || words >> value)
+                    throw Error(where + "seed needs a number");
+            } else if (first == "then") {
+                s.then = parsebuttons(words, where);
+            } else {
+                char *end = nullptr;
+                unsigned long count = std::strtoul(first.c_str(), &end, 10);
+                if (*end || count == 0 || first[0] == '-')
+                    throw Error(where + "'" + first + "' is not a count of polls");
+                s.runs.push_back({count, parsebuttons(words, where)});
+            }
         }
     }
     return s;

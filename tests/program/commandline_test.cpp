@@ -1,6 +1,6 @@
 // The built program with the desktop's options, run as a player would run
 // it: recording, playing back, refusing, and scaling without changing a pixel.
-#include "replay.h"
+#include "padreplay.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -14,57 +14,20 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const unsigned long START = 1ul << 8, UP = 1ul << 0, EXIT = (1ul << 10) | (1ul << 11);
-
-struct Child {
-    pid_t pid = -1;
-    int wait() {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-};
-
-// Starts the program in the current folder; its output goes to out.txt and
-// err.txt there.
-Child start(std::vector<std::string> args, const char *videodriver = "dummy") {
-    args.insert(args.begin(), TORVANEL_PROGRAM);
-    Child c;
-    c.pid = fork();
-    if (c.pid == 0) {
-        int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        dup2(out, 1);
-        dup2(err, 2);
-        setenv("SDL_VIDEODRIVER", videodriver, 1);
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return c;
-}
-
-int run(std::vector<std::string> args, const char *videodriver = "dummy") {
-    return start(std::move(args), videodriver).wait();
-}
-
-std::string text(const fs::path &p) {
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
+using support::Outcome;
 using support::readlines;
+using support::Running;
+
+// Runs the program to its end in the current folder with this video driver.
+Outcome run(const std::vector<std::string> &args, const char *videodriver = "dummy") {
+    return support::runprogram(args, {{"SDL_VIDEODRIVER", videodriver}});
+}
 
 void waitlines(const fs::path &p, size_t n) {
     for (int i = 0; i < 500 && readlines(p).size() < n; i++)
@@ -72,34 +35,42 @@ void waitlines(const fs::path &p, size_t n) {
     ASSERT_GE(readlines(p).size(), n) << "the program shows nothing";
 }
 
-void writereplay(const fs::path &p, unsigned long seed, std::vector<replayrun> runs) {
-    replay r;
-    r.seed = seed;
-    r.runs = std::move(runs);
-    support::writefile(p, encodereplay(r));
-}
-
 // 20 polls on the title, START for 3, then 199 polls of thrust in a game.
 void writeshortgame(const fs::path &p) {
-    writereplay(p, 5, {{20, 0}, {3, START}, {200, UP}});
+    support::writefile(
+        p, encodereplay(padscript::toreplay(padscript::parse("seed 5; 20; 3 start; 200 up"))));
 }
 
-TEST(Program, HelpAndBadOptions) {
+size_t lines(const std::string &text) {
+    return size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Files in the current folder whose names start with `prefix`.
+std::vector<fs::path> named(const std::string &prefix) {
+    std::vector<fs::path> found;
+    for (const fs::directory_entry &e : fs::directory_iterator("."))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(e.path());
+    return found;
+}
+
+TEST(BuiltProgramCommandLine, HelpAndBadOptions) {
     support::ScratchDir dir;
-    EXPECT_EQ(run({"--help"}), 0);
-    EXPECT_NE(text("out.txt").find("--replay FILE"), std::string::npos);
+    Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--replay FILE"), std::string::npos);
 
     for (std::vector<std::string> args :
          {std::vector<std::string>{"--scale", "9"}, {"--bogus"}, {"--fast"}, {"extra"}}) {
         SCOPED_TRACE(args[0]);
-        EXPECT_EQ(run(args, "nosuchdriver"), 2);
-        std::string err = text("err.txt");
-        EXPECT_EQ(err.rfind("torvanel: ", 0), 0u) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        Outcome o = run(args, "nosuchdriver");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err.rfind("torvanel: ", 0), 0u) << o.err;
+        EXPECT_EQ(lines(o.err), 1u) << o.err;
     }
 }
 
-TEST(Program, BadReplaysAreRefusedBeforeAnythingStarts) {
+TEST(BuiltProgramCommandLine, BadReplaysAreRefusedBeforeAnythingStarts) {
     support::ScratchDir dir;
     writeshortgame("good.rpl");
     std::vector<unsigned char> good = support::readfile("good.rpl");
@@ -123,20 +94,20 @@ TEST(Program, BadReplaysAreRefusedBeforeAnythingStarts) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         // An unusable video driver: reaching SDL would end with status 1.
-        EXPECT_EQ(run({"--replay", c.file, "--fast", "--frame-log", "f.log"}, "nosuchdriver"), 2);
-        std::string err = text("err.txt");
-        EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        Outcome o = run({"--replay", c.file, "--fast", "--frame-log", "f.log"}, "nosuchdriver");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
+        EXPECT_EQ(lines(o.err), 1u) << o.err;
         EXPECT_FALSE(fs::exists("f.log"));
     }
     EXPECT_FALSE(fs::exists("torvanel.sco"));
 }
 
-TEST(Program, ReplayEndsWhenTheRecordingRunsOut) {
+TEST(BuiltProgramCommandLine, ReplayEndsWhenTheRecordingRunsOut) {
     support::ScratchDir dir;
     writeshortgame("short.rpl");
-    ASSERT_EQ(run({"--replay", "short.rpl", "--fast", "--frame-log", "f.log"}), 0)
-        << text("err.txt");
+    Outcome o = run({"--replay", "short.rpl", "--fast", "--frame-log", "f.log"});
+    ASSERT_EQ(o.status, 0) << o.err;
     // 21 title pictures (20 polls, then START); the wait for its release
     // shows nothing; 199 game frames, and one more in which the exit chord
     // that follows the recording ends the game.
@@ -146,7 +117,7 @@ TEST(Program, ReplayEndsWhenTheRecordingRunsOut) {
     EXPECT_NE(frames[21], frames[20]) << "the game";
 }
 
-TEST(Program, ScaleAndFullscreenDoNotChangeThePicture) {
+TEST(BuiltProgramCommandLine, ScaleAndFullscreenDoNotChangeThePicture) {
     support::ScratchDir dir;
     writeshortgame("short.rpl");
     std::vector<std::vector<std::string>> seen;
@@ -157,50 +128,49 @@ TEST(Program, ScaleAndFullscreenDoNotChangeThePicture) {
         fs::remove("torvanel.sco");
         std::vector<std::string> args = {"--replay", "short.rpl", "--fast", "--frame-log", "f.log"};
         args.insert(args.end(), extra.begin(), extra.end());
-        ASSERT_EQ(run(args), 0) << text("err.txt");
+        Outcome o = run(args);
+        ASSERT_EQ(o.status, 0) << o.err;
         seen.push_back(readlines("f.log"));
     }
     for (size_t i = 1; i < seen.size(); i++)
         EXPECT_EQ(seen[i], seen[0]) << "option set " << i;
 }
 
-TEST(Program, RecordingOfAClosedRunPlaysBackTheSame) {
+TEST(BuiltProgramCommandLine, RecordingOfAClosedRunPlaysBackTheSame) {
     support::ScratchDir dir;
-    Child game = start({"--record", "run.rpl", "--frame-log", "live.log", "--scale", "2"});
+    Running game({"--record", "run.rpl", "--frame-log", "live.log", "--scale", "2"}, {});
     waitlines("live.log", 30);
     // What closing the window does: SDL turns the signal into a quit request.
-    kill(game.pid, SIGTERM);
-    ASSERT_EQ(game.wait(), 0) << text("err.txt");
+    kill(game.pid(), SIGTERM);
+    Outcome live = game.finish();
+    ASSERT_EQ(live.status, 0) << live.err;
 
     replay r;
     std::string error;
     ASSERT_TRUE(loadreplay("run.rpl", &r, &error)) << error;
     ASSERT_FALSE(r.runs.empty());
-    EXPECT_EQ(r.runs.back().state, EXIT) << "the close request as the game saw it";
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 5)
-        << "font, out, err, live.log, run.rpl, nothing unfinished";
+    EXPECT_EQ(r.runs.back().state, padscript::EXIT) << "the close request as the game saw it";
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3)
+        << "font, live.log, run.rpl, nothing unfinished";
 
-    ASSERT_EQ(run({"--replay", "run.rpl", "--fast", "--frame-log", "back.log"}), 0)
-        << text("err.txt");
+    Outcome back = run({"--replay", "run.rpl", "--fast", "--frame-log", "back.log"});
+    ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(readlines("back.log"), readlines("live.log"));
 }
 
-TEST(Program, KilledRecordingLeavesNoReplay) {
+TEST(BuiltProgramCommandLine, KilledRecordingLeavesNoReplay) {
     support::ScratchDir dir;
-    Child game = start({"--record", "run.rpl", "--frame-log", "live.log"});
+    Running game({"--record", "run.rpl", "--frame-log", "live.log"}, {});
     waitlines("live.log", 10);
-    kill(game.pid, SIGKILL);
-    game.wait();
+    kill(game.pid(), SIGKILL);
+    game.finish();
     EXPECT_FALSE(fs::exists("run.rpl"));
-    std::vector<fs::path> leftovers;
-    for (const fs::directory_entry &e : fs::directory_iterator("."))
-        if (e.path().filename().string().rfind("run.rpl.", 0) == 0)
-            leftovers.push_back(e.path());
+    std::vector<fs::path> leftovers = named("run.rpl.");
     ASSERT_EQ(leftovers.size(), 1u);
-    EXPECT_EQ(run({"--replay", leftovers[0].string()}, "nosuchdriver"), 2);
+    EXPECT_EQ(run({"--replay", leftovers[0].string()}, "nosuchdriver").status, 2);
 }
 
-TEST(Program, FilesOfOneRunMayNotOverwriteEachOther) {
+TEST(BuiltProgramCommandLine, FilesOfOneRunMayNotOverwriteEachOther) {
     support::ScratchDir dir;
     writeshortgame("short.rpl");
     std::vector<unsigned char> before = support::readfile("short.rpl");
@@ -211,38 +181,36 @@ TEST(Program, FilesOfOneRunMayNotOverwriteEachOther) {
           {"--record", "run.rpl", "--frame-log", "run.rpl"},
           {"--record", "folder"}}) {
         SCOPED_TRACE(args.back());
-        EXPECT_EQ(run(args, "nosuchdriver"), 2);
-        std::string err = text("err.txt");
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        Outcome o = run(args, "nosuchdriver");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(lines(o.err), 1u) << o.err;
     }
     EXPECT_EQ(support::readfile("short.rpl"), before);
     EXPECT_FALSE(fs::exists("run.rpl"));
 }
 
 // A run whose recording or frame log could not be written has failed.
-TEST(Program, UnwrittenRecordingsAndLogsEndWithStatus1) {
+TEST(BuiltProgramCommandLine, UnwrittenRecordingsAndLogsEndWithStatus1) {
     support::ScratchDir dir;
     writeshortgame("short.rpl");
-    EXPECT_EQ(run({"--replay", "short.rpl", "--fast", "--frame-log", "/dev/full"}), 1);
-    EXPECT_NE(text("err.txt").find("frame log"), std::string::npos) << text("err.txt");
+    Outcome full = run({"--replay", "short.rpl", "--fast", "--frame-log", "/dev/full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("frame log"), std::string::npos) << full.err;
 
     // The target's name is taken by a folder while the game runs: the whole
     // recording stays under its temporary name, and says so.
-    Child game = start({"--record", "run.rpl", "--frame-log", "live.log"});
+    Running game({"--record", "run.rpl", "--frame-log", "live.log"}, {});
     waitlines("live.log", 10);
     fs::create_directories("run.rpl/in-the-way");
-    kill(game.pid, SIGTERM);
-    EXPECT_EQ(game.wait(), 1);
-    std::string err = text("err.txt");
-    std::vector<fs::path> kept;
-    for (const fs::directory_entry &e : fs::directory_iterator("."))
-        if (e.path().filename().string().rfind("run.rpl.", 0) == 0)
-            kept.push_back(e.path());
-    ASSERT_EQ(kept.size(), 1u) << err;
-    EXPECT_NE(err.find(kept[0].filename().string()), std::string::npos) << err;
+    kill(game.pid(), SIGTERM);
+    Outcome live = game.finish();
+    EXPECT_EQ(live.status, 1);
+    std::vector<fs::path> kept = named("run.rpl.");
+    ASSERT_EQ(kept.size(), 1u) << live.err;
+    EXPECT_NE(live.err.find(kept[0].filename().string()), std::string::npos) << live.err;
     fs::remove("torvanel.sco");
-    EXPECT_EQ(run({"--replay", kept[0].string(), "--fast", "--frame-log", "back.log"}), 0)
-        << text("err.txt");
+    Outcome back = run({"--replay", kept[0].string(), "--fast", "--frame-log", "back.log"});
+    EXPECT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(readlines("back.log"), readlines("live.log"));
 }
 

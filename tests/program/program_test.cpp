@@ -17,62 +17,9 @@
 
 namespace {
 
-struct Child {
-    pid_t pid = -1;
-    int errfd = -1;
-};
-
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
-Child start(const char *videodriver, const std::vector<std::string> &options = {},
-            const Environment &environment = {}) {
-    std::vector<std::string> args = {TORVANEL_PROGRAM};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int pipefd[2];
-    if (pipe(pipefd) != 0)
-        throw std::runtime_error("pipe");
-    Child r;
-    r.pid = fork();
-    if (r.pid == 0) {
-        dup2(pipefd[1], 2);
-        close(pipefd[0]);
-        setenv("SDL_VIDEODRIVER", videodriver, 1);
-        for (const auto &[name, value] : environment)
-            setenv(name.c_str(), value.c_str(), 1);
-        execv(TORVANEL_PROGRAM, argv.data());
-        _exit(127);
-    }
-    close(pipefd[1]);
-    r.errfd = pipefd[0];
-    return r;
-}
-
-// Waits for the end, with a generous limit; returns the exit status and
-// what the program wrote on stderr.
-std::pair<int, std::string> finish(Child r) {
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (waitpid(r.pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(r.pid, SIGKILL);
-            waitpid(r.pid, &status, 0);
-            ADD_FAILURE() << "the program did not end";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::string err;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(r.errfd, buf, sizeof buf)) > 0)
-        err.append(buf, size_t(n));
-    close(r.errfd);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), err};
-}
+using support::Outcome;
+using support::Running;
+using support::runprogram;
 
 // True once the process handles SIGTERM itself, that is, SDL is up.
 bool catchesterm(pid_t pid) {
@@ -96,7 +43,7 @@ TEST(BuiltProgram, FailuresAreOneLineOnStderrAndStatus1) {
     };
     for (const Case &c : cases) {
         support::ScratchDir dir(c.font);
-        auto [status, err] = finish(start(c.driver));
+        auto [status, out, err] = runprogram({}, {{"SDL_VIDEODRIVER", c.driver}});
         EXPECT_EQ(status, 1) << c.what;
         EXPECT_NE(err.find(c.mentions), std::string::npos) << c.what << ": " << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
@@ -105,28 +52,28 @@ TEST(BuiltProgram, FailuresAreOneLineOnStderrAndStatus1) {
 
 TEST(BuiltProgram, SigtermOnTheTitleScreenLeavesCleanly) {
     support::ScratchDir dir;
-    Child r = start("dummy");
+    Running r({}, {});
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!catchesterm(r.pid) && std::chrono::steady_clock::now() < deadline)
+    while (!catchesterm(r.pid()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(catchesterm(r.pid)) << "SDL never came up";
-    kill(r.pid, SIGTERM);
-    auto [status, err] = finish(r);
+    ASSERT_TRUE(catchesterm(r.pid())) << "SDL never came up";
+    kill(r.pid(), SIGTERM);
+    auto [status, out, err] = r.finish();
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(err, "");
     EXPECT_FALSE(std::filesystem::exists("torvanel.sco")) << "no game, no score file";
 }
 
 // With a pad attached: a stand-in for joystick 0 that logs every read.
-class WithPad : public ::testing::Test {
+class BuiltProgramWithPad : public ::testing::Test {
   protected:
     support::ScratchDir dir;
     // Runs the program on the pad script; returns its status.
     int play(const padscript::Script &script, const std::vector<std::string> &options) {
-        auto [status, err] = finish(start("dummy", options,
-                                          {{"LD_PRELOAD", TORVANEL_FAKEPAD},
-                                           {"FAKEPAD_SCRIPT", padscript::format(script)},
-                                           {"FAKEPAD_LOG", "reads.log"}}));
+        auto [status, out, err] =
+            runprogram(options, {{"LD_PRELOAD", TORVANEL_FAKEPAD},
+                                 {"FAKEPAD_SCRIPT", padscript::format(script)},
+                                 {"FAKEPAD_LOG", "reads.log"}});
         EXPECT_EQ(err, "");
         return status;
     }
@@ -143,7 +90,7 @@ class WithPad : public ::testing::Test {
 
 using namespace padscript;
 
-TEST_F(WithPad, EveryPollReadsItsButtonsFromThePadInOrder) {
+TEST_F(BuiltProgramWithPad, EveryPollReadsItsButtonsFromThePadInOrder) {
     EXPECT_EQ(play(parse("2 start; 1"), {"--frame-log", "frames.log"}), 0);
     std::map<int, std::vector<int>> expected = {
         {0, {8, 11, 10}},                       // title
@@ -156,15 +103,15 @@ TEST_F(WithPad, EveryPollReadsItsButtonsFromThePadInOrder) {
 }
 
 // The recording keeps what the game read from the pad.
-TEST_F(WithPad, ARecordedRunWithThePadPlaysBackTheSame) {
+TEST_F(BuiltProgramWithPad, ARecordedRunWithThePadPlaysBackTheSame) {
     Script polls = parse("1 start; 1");
     for (int i = 0; i < 300; i++)
         polls.add(1, (i % 60 < 30 ? UP : DOWN) | (i % 90 < 45 ? AIMUP : AIMDOWN) |
                          (i % 120 < 60 ? LEFT : RIGHT));
     ASSERT_EQ(play(polls, {"--record", "run.rpl", "--frame-log", "live.log"}), 0);
     std::filesystem::remove("torvanel.sco"); // both runs start from the same best score
-    auto [status, err] =
-        finish(start("dummy", {"--replay", "run.rpl", "--fast", "--frame-log", "again.log"}));
+    auto [status, out, err] =
+        runprogram({"--replay", "run.rpl", "--fast", "--frame-log", "again.log"});
     ASSERT_EQ(status, 0) << err;
     std::vector<std::string> live = support::readlines("live.log");
     EXPECT_EQ(live.size(), 302u);
