@@ -22,43 +22,27 @@ import tempfile
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
 import e2e  # noqa: E402
-from xdriver import PATIENCE, Failure, Xserver, dieswithparent, waitfor  # noqa: E402
+from xdriver import PATIENCE, Failure, Xserver, waitfor  # noqa: E402
 
 # The game polls 60 times a second.
 SECOND = 60
 GAP = 18  # polls between one key's release and the next press
 
 
-class Live:
-    """One recorded run of the program in its own scratch folder."""
+class Live(e2e.Game):
+    """One recorded run, in its own scratch folder, its pad's reads logged."""
 
-    def __init__(self, x, args, name):
-        self.x, self.args, self.name = x, args, name
-        self.dir = tempfile.mkdtemp(prefix="torvanel-live-")
-        os.symlink(os.path.abspath(args.font), os.path.join(self.dir, "torvanel.ttf"))
-        env = x.env()
-        env.update(LD_PRELOAD=os.path.abspath(args.fakepad), FAKEPAD_SCRIPT="then none",
-                   FAKEPAD_LOG="reads.log")
-        self.stderr = open(os.path.join(self.dir, "stderr"), "w+")
-        self.proc = subprocess.Popen(
-            [os.path.abspath(args.program), "--scale", "2", "--record", name + ".rpl",
-             "--frame-log", "frames.log"],
-            cwd=self.dir, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=self.stderr, preexec_fn=dieswithparent)
+    def __init__(self, suite, name):
+        super().__init__(suite, env={"LD_PRELOAD": os.path.abspath(suite.args.fakepad),
+                                     "FAKEPAD_SCRIPT": "then none",
+                                     "FAKEPAD_LOG": "reads.log"},
+                         options=["--scale", "2", "--record", name + ".rpl",
+                                  "--frame-log", "frames.log"])
+        suite.games.append(self)
+        self.name = name
         self.offset, self.last = 0, -1
-
-        def window():
-            if self.proc.poll() is not None:
-                raise Failure("the game ended before its window opened: " + self.errors())
-            return (x.windows("TORVANEL") or [None])[0]
-        self.win = waitfor("the game's window", window)
-        x.focus(self.win)
-        self.waitscreen("the title screen", e2e.istitle)
-
-    def errors(self):
-        self.stderr.flush()
-        self.stderr.seek(0)
-        return self.stderr.read().strip()
+        self.open()
+        self.waitpicture("the title screen", e2e.istitle)
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -73,9 +57,9 @@ class Live:
             return self.last
         whole = data[:data.rfind(b"\n") + 1]
         self.offset += len(whole)
-        lines = whole.split()
-        if lines:
-            self.last = int(lines[-2])
+        words = whole.split()
+        if words:
+            self.last = int(words[-2])  # the last line is "poll button"
         return self.last
 
     def waitpoll(self, poll):
@@ -85,25 +69,26 @@ class Live:
             return self.poll() >= poll
         waitfor("poll %d" % poll, reached)
 
-    def wait(self, polls):
+    def idle(self, polls):
         """Lets the game run `polls` polls with nothing pressed."""
         self.waitpoll(self.poll() + polls)
 
-    def hold(self, keys, polls, gap=GAP):
+    def press(self, keys, polls, gap=GAP):
         """Holds the keys for `polls` polls, then lets the game see them go."""
         for key in keys:
             self.x.down(key)
-        # The poll after the next one is the first to have seen the keys.
+        # The poll after the next one is the first sure to see the keys.
         self.waitpoll(self.poll() + 1 + polls)
         for key in keys:
             self.x.up(key)
-        self.wait(gap)
+        self.idle(gap)
 
-    def holduntilexit(self, keys):
+    def leave(self, keys):
+        """Holds the keys until the program has left."""
         for key in keys:
             self.x.down(key)
         try:
-            self.expectexit()
+            self.expectexit(0, "%s: leaving with %s" % (self.name, " + ".join(keys)))
         finally:
             for key in keys:
                 self.x.up(key)
@@ -112,13 +97,10 @@ class Live:
         with open(self.path("frames.log")) as f:
             return f.read().splitlines()
 
-    def waitscreen(self, what, condition):
-        def seen():
-            if self.proc.poll() is not None:
-                raise Failure("the game ended while waiting for " + what)
-            pic = self.x.capture(self.win)
-            return pic is not None and condition(pic)
-        waitfor(what, seen)
+    def start(self):
+        """Return on the title screen; the game starts on its release."""
+        self.press(["Return"], 9)
+        self.waitpicture("the game to start", e2e.isplay)
 
     def waittitle(self):
         """Waits until a game in play has ended: the title's picture again."""
@@ -131,75 +113,54 @@ class Live:
             return len(frames) > shown and frames[-1] == frames[0]
         waitfor("the game to end", back, timeout=4 * PATIENCE)
 
-    def start(self):
-        """Return on the title screen; the game starts on its release."""
-        self.hold(["Return"], 9)
-        self.waitscreen("the game to start", e2e.isplay)
-
-    def expectexit(self):
-        try:
-            status = self.proc.wait(PATIENCE)
-        except subprocess.TimeoutExpired:
-            raise Failure("%s: the game did not end" % self.name)
-        if status != 0:
-            raise Failure("%s: the game ended with status %d: %s" %
-                          (self.name, status, self.errors()))
-
-    def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        self.stderr.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
-
 
 def run_lost(game):
     """one game played without touching anything, lost to the blocks"""
-    game.wait(SECOND)
+    game.idle(SECOND)
     game.start()
     game.waittitle()
-    game.wait(SECOND // 2)
-    game.holduntilexit(["Escape"])
+    game.idle(SECOND // 2)
+    game.leave(["Escape"])
 
 
 def run_controls(game):
     """thrust both ways, both bases, the aim turned to both limits, L + R in play"""
-    game.wait(SECOND // 2)
+    game.idle(SECOND // 2)
     game.start()
     for keys, polls in ((["Up"], 36), (["Down"], 72), (["a"], 150), (["Left"], 12),
                         (["Down"], 48), (["z"], 210), (["Up"], 30), (["Right"], 12),
                         (["z"], 210), (["a"], 60), (["Left", "Right"], 18), (["Down"], 24)):
-        game.hold(keys, polls)
-    game.holduntilexit(["Shift_L", "Shift_R"])
+        game.press(keys, polls)
+    game.leave(["Shift_L", "Shift_R"])
 
 
 def run_pause(game):
     """a pause and resume, then L + R inside a second pause"""
-    game.wait(SECOND // 2)
+    game.idle(SECOND // 2)
     game.start()
-    game.hold(["Up"], 30)
-    game.hold(["p"], 9)
-    game.wait(SECOND + SECOND // 2)
-    game.hold(["p"], 9)
-    game.hold(["a"], 30)
-    game.hold(["p"], 9)
-    game.wait(SECOND)
-    game.holduntilexit(["Escape"])
+    game.press(["Up"], 30)
+    game.press(["p"], 9)
+    game.idle(SECOND + SECOND // 2)
+    game.press(["p"], 9)
+    game.press(["a"], 30)
+    game.press(["p"], 9)
+    game.idle(SECOND)
+    game.leave(["Escape"])
 
 
 def run_twogames(game):
     """a game lost, then a second one ended by closing the window"""
-    game.wait(SECOND // 2)
+    game.idle(SECOND // 2)
     game.start()
-    game.hold(["z"], SECOND)
+    game.press(["z"], SECOND)
     game.waittitle()
-    game.wait(SECOND)
+    game.idle(SECOND)
     game.start()
-    game.hold(["Left"], 12)
-    game.hold(["Down"], SECOND)
-    game.wait(2 * SECOND)
+    game.press(["Left"], 12)
+    game.press(["Down"], SECOND)
+    game.idle(2 * SECOND)
     game.x.close(game.win)
-    game.expectexit()
+    game.expectexit(0, "twogames: closing the window")
 
 
 RUNS = {name[4:]: f for name, f in globals().items() if name.startswith("run_")}
@@ -215,8 +176,9 @@ def playback(args, replay, workdir):
         return f.read().splitlines()
 
 
-def record(x, args, name):
-    game = Live(x, args, name)
+def record(suite, name):
+    args = suite.args
+    game = Live(suite, name)
     try:
         RUNS[name](game)
         live = game.frames()
@@ -246,10 +208,12 @@ def main():
     unknown = [r for r in args.runs if r not in RUNS]
     if unknown:
         parser.error("no run named %s" % ", ".join(unknown))
+    args.sdl12compat = None
+    suite = e2e.Suite(args)
     try:
-        with Xserver() as x:
+        with Xserver() as suite.x:
             for name in args.runs or sorted(RUNS):
-                record(x, args, name)
+                record(suite, name)
     except (Failure, subprocess.CalledProcessError) as failure:
         print("record-goldens: %s" % failure, file=sys.stderr)
         return 1
