@@ -3,6 +3,7 @@
 # tests cross-built for 32-bit ARM under emulation (build-arm/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/check-format.sh
 
 tools/deps.sh xvfb libx11-6 libxtst6 python3 libsdl2-2.0-0
 tools/sdl12compat.sh build/sdl12-compat
