@@ -1,4 +1,4 @@
-// Scaling, the picture's fingerprint, and screenshots.
+// Scaling, the picture's CRC-32, and screenshots.
 #include "picture.h"
 #include "screenshot.h"
 #include "support.h"
