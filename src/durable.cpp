@@ -184,8 +184,8 @@ std::string resolvedpath(const char *path) {
     if (folder.empty()) {
         return "";
     }
-    std::string base =
-        target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    std::string::size_type slash = target.rfind('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     return (folder == "/" ? "" : folder) + "/" + base;
 }
 
