@@ -1,15 +1,16 @@
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "SDL.h"
 #include "SDL_ttf.h"
 
+#include "durable.h"
 #include "game.h"
+#include "gamefiles.h"
 #include "platform.h"
 
 namespace {
-
-const char FONTFILE[] = "torvanel.ttf";
 
 struct titleline {
     const char *text;
@@ -29,6 +30,14 @@ const titleline TITLE[] = {
 };
 
 TTF_Font *openfont(int size) {
+    /* A FIFO or a device in its place would block the start for good. */
+    int fd = openordinary(FONTFILE);
+    if (fd == NOTORDINARY) {
+        fail("cannot open the font torvanel.ttf", "not an ordinary file");
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
     TTF_Font *font = TTF_OpenFont(FONTFILE, size);
     if (font == NULL) {
         fail("cannot open the font torvanel.ttf", TTF_GetError());

@@ -14,8 +14,11 @@ inline replay toreplay(const Script &s) {
         throw Error("a recording holds L R once it is over, not '" + formatbuttons(s.then) + "'");
     replay r;
     r.seed = s.seed;
-    for (const Run &run : s.runs)
-        r.runs.push_back({run.count, run.held});
+    for (const Run &run : s.runs) {
+        if (run.count > 0xFFFFFFFFul)
+            throw Error("a recording counts at most 4294967295 polls in a run");
+        r.runs.push_back({static_cast<unsigned>(run.count), static_cast<unsigned>(run.held)});
+    }
     return r;
 }
 

@@ -75,11 +75,13 @@ bool lit(SDL_Surface *s, int x, int y, int w, int h) {
     return false;
 }
 
-Running::Running(const std::vector<std::string> &options, const Environment &environment)
+Running::Running(const std::vector<std::string> &options, const Environment &environment,
+                 const std::vector<std::string> &through)
     : out_(std::tmpfile()), err_(std::tmpfile()) {
     if (!out_ || !err_)
         throw std::runtime_error("no room for the program's output");
-    std::vector<std::string> args = {TORVANEL_PROGRAM};
+    std::vector<std::string> args = through;
+    args.push_back(TORVANEL_PROGRAM);
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char *> argv;
     for (std::string &a : args)
@@ -138,8 +140,9 @@ Outcome Running::finish(int seconds) {
             contents(err_)};
 }
 
-Outcome runprogram(const std::vector<std::string> &options, const Environment &environment) {
-    return Running(options, environment).finish();
+Outcome runprogram(const std::vector<std::string> &options, const Environment &environment,
+                   const std::vector<std::string> &through) {
+    return Running(options, environment, through).finish();
 }
 
 std::string readtext(const fs::path &p) {

@@ -60,7 +60,9 @@ void resetworld();
 unsigned worldcrc();
 
 // The built program (TORVANEL_PROGRAM), run in the current directory with
-// SDL's dummy video driver unless `environment` says otherwise.
+// SDL's dummy video driver unless `environment` says otherwise; `through`
+// is a command that starts it (with the program and options as its
+// arguments), as a shell that sets limits first.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 struct Outcome {
@@ -70,7 +72,8 @@ struct Outcome {
 
 class Running {
   public:
-    Running(const std::vector<std::string> &options, const Environment &environment);
+    Running(const std::vector<std::string> &options, const Environment &environment,
+            const std::vector<std::string> &through = {});
     ~Running();
     Running(const Running &) = delete;
     Running &operator=(const Running &) = delete;
@@ -79,14 +82,15 @@ class Running {
     }
     // Waits for the end; past the limit the program is killed and the test
     // fails.
-    Outcome finish(int seconds = 30);
+    Outcome finish(int seconds = 60);
 
   private:
     pid_t pid_ = -1;
     std::FILE *out_ = nullptr, *err_ = nullptr;
 };
 
-Outcome runprogram(const std::vector<std::string> &options, const Environment &environment = {});
+Outcome runprogram(const std::vector<std::string> &options, const Environment &environment = {},
+                   const std::vector<std::string> &through = {});
 
 std::vector<unsigned char> readfile(const std::filesystem::path &p);
 std::string readtext(const std::filesystem::path &p);

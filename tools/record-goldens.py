@@ -94,7 +94,10 @@ class Live(e2e.Game):
                 self.x.up(key)
 
     def frames(self):
-        with open(self.path("frames.log")) as f:
+        """The frame log, under its temporary name while the game runs."""
+        names = [n for n in os.listdir(self.dir) if n.startswith("frames.log.unfinished-")]
+        path = self.path(names[0] if names else "frames.log")
+        with open(path) as f:
             return f.read().splitlines()
 
     def start(self):

@@ -10,10 +10,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -29,10 +31,26 @@ Outcome run(const std::vector<std::string> &args, const char *videodriver = "dum
     return support::runprogram(args, {{"SDL_VIDEODRIVER", videodriver}});
 }
 
-void waitlines(const fs::path &p, size_t n) {
-    for (int i = 0; i < 500 && readlines(p).size() < n; i++)
+// The names in the current folder that begin with `prefix`.
+std::vector<fs::path> named(const std::string &prefix) {
+    std::vector<fs::path> found;
+    for (const fs::directory_entry &e : fs::directory_iterator("."))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(e.path().filename());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Waits until the frame log of a running program, still under its
+// temporary name, has n lines.
+void waitlines(const std::string &log, size_t n) {
+    for (int i = 0; i < 500; i++) {
+        std::vector<fs::path> live = named(log + ".unfinished-");
+        if (live.size() == 1 && readlines(live[0]).size() >= n)
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_GE(readlines(p).size(), n) << "the program shows nothing";
+    }
+    FAIL() << "the program shows nothing";
 }
 
 // 20 polls on the title, START for 3, then 199 polls of thrust in a game.
@@ -43,15 +61,6 @@ void writeshortgame(const fs::path &p) {
 
 size_t lines(const std::string &text) {
     return size_t(std::count(text.begin(), text.end(), '\n'));
-}
-
-// Files in the current folder whose names start with `prefix`.
-std::vector<fs::path> named(const std::string &prefix) {
-    std::vector<fs::path> found;
-    for (const fs::directory_entry &e : fs::directory_iterator("."))
-        if (e.path().filename().string().rfind(prefix, 0) == 0)
-            found.push_back(e.path());
-    return found;
 }
 
 TEST(BuiltProgramCommandLine, HelpAndBadOptions) {
@@ -165,37 +174,107 @@ TEST(BuiltProgramCommandLine, KilledRecordingLeavesNoReplay) {
     kill(game.pid(), SIGKILL);
     game.finish();
     EXPECT_FALSE(fs::exists("run.rpl"));
+    EXPECT_FALSE(fs::exists("live.log")) << "the frame log, too, only carries its name complete";
     std::vector<fs::path> leftovers = named("run.rpl.");
     ASSERT_EQ(leftovers.size(), 1u);
     EXPECT_EQ(run({"--replay", leftovers[0].string()}, "nosuchdriver").status, 2);
 }
 
-TEST(BuiltProgramCommandLine, FilesOfOneRunMayNotOverwriteEachOther) {
-    support::ScratchDir dir;
-    writeshortgame("short.rpl");
-    std::vector<unsigned char> before = support::readfile("short.rpl");
-    fs::create_directory("folder");
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{"--replay", "short.rpl", "--frame-log", "short.rpl"},
-          {"--replay", "short.rpl", "--frame-log", "./short.rpl"},
-          {"--record", "run.rpl", "--frame-log", "run.rpl"},
-          {"--record", "folder"}}) {
-        SCOPED_TRACE(args.back());
-        Outcome o = run(args, "nosuchdriver");
-        EXPECT_EQ(o.status, 2);
-        EXPECT_EQ(lines(o.err), 1u) << o.err;
+// What is in the folder: each name with its kind and, for a file, its bytes.
+std::map<std::string, std::string> snapshot() {
+    std::map<std::string, std::string> seen;
+    for (const fs::directory_entry &e : fs::directory_iterator(".")) {
+        std::string name = e.path().filename().string();
+        if (e.is_symlink())
+            seen[name] = "link to " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file())
+            seen[name] = support::readtext(e.path());
+        else
+            seen[name] = e.is_directory() ? "folder" : "other";
     }
-    EXPECT_EQ(support::readfile("short.rpl"), before);
-    EXPECT_FALSE(fs::exists("run.rpl"));
+    return seen;
+}
+
+// Before anything starts, so no run, refused or failed, leaves anything
+// behind. The font is a copy: a fault must not reach the build's own.
+TEST(BuiltProgramCommandLine, OutputsNeverReplaceTheRunsOtherFilesNorAnythingButAFile) {
+    support::ScratchDir dir(false);
+    fs::copy_file(TORVANEL_FONT_PATH, "torvanel.ttf");
+    fs::create_symlink("torvanel.ttf", "font.link");
+    writeshortgame("short.rpl");
+    support::writefile("torvanel.sco", {7, 0, 0, 0});
+    fs::create_directory("folder");
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    const std::map<std::string, std::string> before = snapshot();
+    struct Case {
+        std::vector<std::string> args;
+        const char *mentions;
+    } cases[] = {
+        {{"--replay", "short.rpl", "--frame-log", "short.rpl"}, "the replay"},
+        {{"--replay", "short.rpl", "--frame-log", "./short.rpl"}, "the replay"},
+        {{"--record", "run.rpl", "--frame-log", "run.rpl"}, "run.rpl"},
+        {{"--record", "o.rpl", "--frame-log", "./o.rpl"}, "o.rpl"},
+        {{"--frame-log", "torvanel.sco"}, "the best score"},
+        {{"--record", "./torvanel.sco"}, "the best score"},
+        {{"--frame-log", "font.link"}, "the font"},
+        {{"--record", "torvanel.ttf"}, "the font"},
+        {{"--record", "/dev/null"}, "not an ordinary file"},
+        {{"--frame-log", "/dev/null"}, "not an ordinary file"},
+        {{"--frame-log", "fifo"}, "not an ordinary file"},
+        {{"--record", "folder"}, "not an ordinary file"},
+        {{"--frame-log", "f.log", "--record", "no/such/folder/x.rpl"}, "x.rpl"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args.back());
+        // An unusable video driver: reaching SDL would end with status 1.
+        Outcome o = run(c.args, "nosuchdriver");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
+        EXPECT_EQ(lines(o.err), 1u) << o.err;
+        EXPECT_EQ(snapshot(), before);
+    }
+    // A score file not made yet is guarded all the same.
+    fs::remove("torvanel.sco");
+    Outcome o = run({"--frame-log", "folder/../torvanel.sco"}, "nosuchdriver");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_FALSE(fs::exists("torvanel.sco")) << o.err;
+}
+
+// Opening a FIFO waits for a writer for ever: each of the game's files is
+// refused or passed over instead, within the runs' time limit.
+TEST(BuiltProgramCommandLine, AFifoInPlaceOfAFileNeverBlocks) {
+    support::ScratchDir dir;
+    ASSERT_EQ(mkfifo("fifo.rpl", 0666), 0);
+    Outcome o = run({"--replay", "fifo.rpl"}, "nosuchdriver");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("not an ordinary file"), std::string::npos) << o.err;
+
+    // The score file is read when a game starts: one that cannot be read
+    // leaves the best score as it was.
+    writeshortgame("short.rpl");
+    ASSERT_EQ(mkfifo("torvanel.sco", 0666), 0);
+    o = run({"--replay", "short.rpl", "--fast"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(fs::is_fifo("torvanel.sco"));
+
+    fs::remove("torvanel.ttf");
+    ASSERT_EQ(mkfifo("torvanel.ttf", 0666), 0);
+    o = run({"--replay", "short.rpl", "--fast"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "torvanel: cannot open the font torvanel.ttf: not an ordinary file\n");
 }
 
 // A run whose recording or frame log could not be written has failed.
 TEST(BuiltProgramCommandLine, UnwrittenRecordingsAndLogsEndWithStatus1) {
     support::ScratchDir dir;
     writeshortgame("short.rpl");
-    Outcome full = run({"--replay", "short.rpl", "--fast", "--frame-log", "/dev/full"});
+    // A file size limit that the frame log soon passes.
+    Outcome full =
+        support::runprogram({"--replay", "short.rpl", "--fast", "--frame-log", "f.log"}, {},
+                            {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""});
     EXPECT_EQ(full.status, 1);
-    EXPECT_NE(full.err.find("frame log"), std::string::npos) << full.err;
+    EXPECT_NE(full.err.find("cannot write the frame log f.log"), std::string::npos) << full.err;
+    EXPECT_TRUE(named("f.log").empty()) << "nothing of it is left";
 
     // The target's name is taken by a folder while the game runs: the whole
     // recording stays under its temporary name, and says so.
