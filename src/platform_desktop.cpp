@@ -15,6 +15,7 @@
 
 #include "SDL_ttf.h"
 
+#include "desktop_folders.h"
 #include "options.h"
 #include "picture.h"
 #include "replay.h"
@@ -260,6 +261,7 @@ void startplatform(int argc, char *argv[]) {
     case OPTIONS_RUN:
         break;
     }
+    settlefolder(&opts);
     if (opts.replay != NULL) {
         if (!loadreplay(opts.replay, &recording, &error)) {
             refuse(error);
@@ -282,6 +284,10 @@ void startplatform(int argc, char *argv[]) {
     if (opts.record != NULL && !recorder.open(opts.record, &error)) {
         refuse(error);
     }
+}
+
+const char *fontfile() {
+    return folderfont();
 }
 
 unsigned int startseed() {

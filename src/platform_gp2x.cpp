@@ -11,6 +11,10 @@
 
 void startplatform(int, char *[]) {}
 
+const char *fontfile() {
+    return "torvanel.ttf";
+}
+
 unsigned int startseed() {
     return (unsigned int)time(NULL);
 }

@@ -1,6 +1,8 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <string>
+
 #include "SDL.h"
 #include "SDL_ttf.h"
 
@@ -8,8 +10,6 @@
 #include "platform.h"
 
 namespace {
-
-const char FONTFILE[] = "torvanel.ttf";
 
 struct titleline {
     const char *text;
@@ -29,9 +29,9 @@ const titleline TITLE[] = {
 };
 
 TTF_Font *openfont(int size) {
-    TTF_Font *font = TTF_OpenFont(FONTFILE, size);
+    TTF_Font *font = TTF_OpenFont(fontfile(), size);
     if (font == NULL) {
-        fail("cannot open the font torvanel.ttf", TTF_GetError());
+        fail((std::string("cannot open the font ") + fontfile()).c_str(), TTF_GetError());
     }
     return font;
 }
