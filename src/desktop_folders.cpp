@@ -1,4 +1,4 @@
-#include "desktop_folders.h"
+#include "desktop.h"
 
 #include <errno.h>
 #include <pwd.h>
