@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "gamefiles.h"
+
 /* Both come from CMake: the version of project() and where the install
  * puts the font. */
 #ifndef TORVANEL_VERSION
@@ -21,9 +23,7 @@
 
 namespace {
 
-const char FONTNAME[] = "torvanel.ttf";
-
-std::string font = FONTNAME;
+std::string font = FONTFILE;
 std::string replay; /* the absolute name of a relative --replay */
 
 void stop(const std::string &why) {
@@ -91,16 +91,16 @@ void settlefolder(options *opts) {
         exit(0);
     }
     struct stat st;
-    int portable = stat(FONTNAME, &st) == 0;
+    int portable = stat(FONTFILE, &st) == 0;
     std::string folder = portable ? currentfolder() : datafolder();
     if (!portable) {
-        font = std::string(TORVANEL_DATADIR) + "/" + FONTNAME;
+        font = std::string(TORVANEL_DATADIR) + "/" + FONTFILE;
     }
     if (opts->where) {
         printf("folder: %s%s\nfont:   %s\n",
                folder.empty() ? "(none: no home folder)" : folder.c_str(),
                portable ? " (portable: it holds torvanel.ttf)" : "",
-               portable ? (folder + "/" + FONTNAME).c_str() : font.c_str());
+               portable ? (folder + "/" + FONTFILE).c_str() : font.c_str());
         exit(0);
     }
     if (portable) {

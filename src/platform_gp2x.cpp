@@ -9,10 +9,12 @@
 
 #include "SDL_ttf.h"
 
+#include "gamefiles.h"
+
 void startplatform(int, char *[]) {}
 
 const char *fontfile() {
-    return "torvanel.ttf";
+    return FONTFILE;
 }
 
 unsigned int startseed() {
