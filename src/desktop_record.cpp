@@ -57,7 +57,7 @@ void checkoutput(const char *option, const char *name, const options &o) {
         const char *what;
         const char *name;
     } files[] = {{"the best score", SCOREFILE},
-                 {"the font", FONTFILE},
+                 {"the font", fontfile()},
                  {"the replay", o.replay},
                  {"the recording", o.record},
                  {"the frame log", o.framelog}};

@@ -2,9 +2,9 @@
 # Fails, naming them, if clang-format (the repo's .clang-format files) would
 # change any C or C++ file under src/, tests/ or bench/.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/common.sh"
 
-tools/deps.sh clang-format
+needpackages clang-format
 mapfile -t files < <(git ls-files -co --exclude-standard -- src tests bench |
                      grep -E '\.(c|cc|cpp|h|hpp)$')
 if ! clang-format --dry-run -Werror "${files[@]}" 2>/dev/null; then

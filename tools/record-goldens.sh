@@ -15,7 +15,7 @@
 #
 # Review the result with `git diff --stat tests/replays` and run the tests.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/common.sh"
 root=$PWD
 goldens=$root/tests/replays
 build=$root/build
@@ -31,12 +31,12 @@ case "${1:-}" in
 esac
 
 if [ $play -eq 1 ]; then
-    tools/deps.sh xvfb libx11-6 libxtst6 python3
+    needpackages "${BUILD_PACKAGES[@]}" libgtest-dev xvfb libx11-6 libxtst6 python3
 else
-    tools/deps.sh
+    needpackages "${BUILD_PACKAGES[@]}" libgtest-dev
 fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target torvanel padscript fakepad >/dev/null
+configure build -DTORVANEL_TESTS=ON
+build build torvanel padscript fakepad >/dev/null
 program=$build/torvanel
 padscript=$build/tests/golden/padscript
 

@@ -29,6 +29,10 @@ using scriptpad::state;
 
 void startplatform(int, char *[]) {}
 
+const char *fontfile() {
+    return "torvanel.ttf";
+}
+
 unsigned int startseed() {
     return state.seed;
 }
