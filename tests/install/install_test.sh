@@ -11,13 +11,7 @@
 set -euo pipefail
 source=$1 cmake=$2 font=$3 padscript=$4 golden=$5
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/../support.sh"
 # Every file and folder under $1, with its type, one per line.
 tree() { (cd "$1" && find . -mindepth 1 -printf '%y %p\n' | sort); }
 
@@ -137,8 +131,4 @@ run "$start" || status=$?
 [ "$status" = 1 ] && grep -qF "$prefix/share/torvanel/torvanel.ttf" "$work/err" ||
     fail "no font: status $status, said: $(cat "$work/err")"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures failure(s)" >&2
-    exit 1
-fi
-echo "installed, played from another folder, portable and refused as expected"
+finish "installed, played from another folder, portable and refused as expected"
