@@ -140,6 +140,10 @@ const bool registered = [] {
     return true;
 }();
 
+TEST(GoldenRuns, AreThere) {
+    EXPECT_FALSE(recordings().empty()) << "no pad scripts in " << TORVANEL_GOLDEN_DIR;
+}
+
 // The first draws after srand with this seed, as glibc gives them.
 const unsigned DRAWSEED = 20260101;
 const int DRAWS = 64;
