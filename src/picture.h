@@ -3,6 +3,8 @@
 #ifndef TORVANEL_PICTURE_H
 #define TORVANEL_PICTURE_H
 
+#include <stddef.h>
+
 #include "SDL.h"
 
 /* The window's pixel for each of the 65,536 values of a 16-bit RGB565
@@ -23,7 +25,10 @@ int makecolortable(SDL_PixelFormat *format, colortable *table);
  * it. */
 void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left, int top);
 
-/* CRC-32 (as zlib's) of a 16-bit picture: its pixel values row by row, each
+/* CRC-32 (as zlib's) of `size` bytes, carried on from `crc` (0 to begin). */
+unsigned long updatecrc(unsigned long crc, const void *bytes, size_t size);
+
+/* CRC-32 of a 16-bit picture: its pixel values row by row, each
  * as two bytes, low byte first. */
 unsigned long picturecrc(SDL_Surface *picture);
 

@@ -39,7 +39,12 @@ void startplatform(int argc, char *argv[]) {
         break;
     }
     preparedisplay();
+    settlefolder(&opts);
     startrecording(opts);
+}
+
+const char *fontfile() {
+    return folderfont();
 }
 
 unsigned int startseed() {

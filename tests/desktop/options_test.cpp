@@ -1,0 +1,159 @@
+// The desktop's command line: what is accepted, and the one-line refusals.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    optionsresult result;
+    options opts;
+    std::string error;
+    // The strings the options point into, copied before argv goes.
+    std::string record, replay, framelog;
+};
+
+Parsed parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "torvanel");
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Parsed p;
+    p.result = parseoptions(static_cast<int>(args.size()), argv.data(), &p.opts, &p.error);
+    if (p.result != OPTIONS_BAD) {
+        p.record = p.opts.record ? p.opts.record : "";
+        p.replay = p.opts.replay ? p.opts.replay : "";
+        p.framelog = p.opts.framelog ? p.opts.framelog : "";
+    }
+    return p;
+}
+
+std::string commandline(const std::vector<std::string> &args) {
+    std::string line;
+    for (const std::string &a : args)
+        line += a + " ";
+    return line;
+}
+
+TEST(Options, NoneMeansThePlainGame) {
+    Parsed p = parse({});
+    ASSERT_EQ(p.result, OPTIONS_RUN);
+    EXPECT_EQ(p.opts.scale, 1) << "the plain 320x240 window unless asked";
+    EXPECT_FALSE(p.opts.fullscreen);
+    EXPECT_FALSE(p.opts.fast);
+    EXPECT_EQ(p.record, "");
+    EXPECT_EQ(p.replay, "");
+    EXPECT_EQ(p.framelog, "");
+}
+
+TEST(Options, GoodCommandLines) {
+    struct Case {
+        std::vector<std::string> args;
+        int scale, fullscreen, fast;
+        const char *record, *replay, *framelog;
+    } cases[] = {
+        {{"--scale", "1"}, 1, 0, 0, nullptr, nullptr, nullptr},
+        {{"--scale", "8"}, 8, 0, 0, nullptr, nullptr, nullptr},
+        {{"--scale=3"}, 3, 0, 0, nullptr, nullptr, nullptr},
+        {{"--scale", "auto"}, 0, 0, 0, nullptr, nullptr, nullptr},
+        {{"--fullscreen", "--scale", "2"}, 2, 1, 0, nullptr, nullptr, nullptr},
+        {{"--record", "run.rpl"}, 1, 0, 0, "run.rpl", nullptr, nullptr},
+        {{"--record=-odd name"}, 1, 0, 0, "-odd name", nullptr, nullptr},
+        {{"--replay", "run.rpl", "--fast"}, 1, 0, 1, nullptr, "run.rpl", nullptr},
+        {{"--fast", "--replay", "run.rpl"}, 1, 0, 1, nullptr, "run.rpl", nullptr},
+        {{"--frame-log", "f.log", "--replay", "r"}, 1, 0, 0, nullptr, "r", "f.log"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(commandline(c.args));
+        Parsed p = parse(c.args);
+        ASSERT_EQ(p.result, OPTIONS_RUN) << p.error;
+        EXPECT_EQ(p.opts.scale, c.scale);
+        EXPECT_EQ(p.opts.fullscreen, c.fullscreen);
+        EXPECT_EQ(p.opts.fast, c.fast);
+        EXPECT_EQ(p.record, c.record ? c.record : "");
+        EXPECT_EQ(p.replay, c.replay ? c.replay : "");
+        EXPECT_EQ(p.framelog, c.framelog ? c.framelog : "");
+    }
+}
+
+TEST(Options, HelpWinsOverEverythingValid) {
+    EXPECT_EQ(parse({"--help"}).result, OPTIONS_HELP);
+    EXPECT_EQ(parse({"--scale", "2", "--help"}).result, OPTIONS_HELP);
+    EXPECT_EQ(parse({"--fast", "--help"}).result, OPTIONS_HELP);
+    // A mistake is still reported, even next to --help.
+    EXPECT_EQ(parse({"--help", "--scael"}).result, OPTIONS_BAD);
+}
+
+// Both are answered before any folder is made or anything starts.
+TEST(Options, VersionAndWhereAreFlagsOfTheirOwn) {
+    Parsed none = parse({});
+    EXPECT_FALSE(none.opts.version);
+    EXPECT_FALSE(none.opts.where);
+    Parsed version = parse({"--version"});
+    ASSERT_EQ(version.result, OPTIONS_RUN);
+    EXPECT_TRUE(version.opts.version);
+    Parsed where = parse({"--where", "--scale", "2"});
+    ASSERT_EQ(where.result, OPTIONS_RUN);
+    EXPECT_TRUE(where.opts.where);
+    EXPECT_EQ(parse({"--where=yes"}).result, OPTIONS_BAD) << "they take no value";
+}
+
+TEST(Options, BadCommandLinesAreRefusedWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char *mentions;
+    } cases[] = {
+        {{"--scale"}, "--scale"},
+        {{"--scale", "0"}, "1 to 8"},
+        {{"--scale", "9"}, "1 to 8"},
+        {{"--scale", "-1"}, "1 to 8"},
+        {{"--scale", "2x"}, "1 to 8"},
+        {{"--scale", "02"}, "1 to 8"},
+        {{"--scale", "Auto"}, "1 to 8"},
+        {{"--replay", "--fast"}, "--replay needs a value"},
+        {{"--record", "--fullscreen"}, "--record needs a value"},
+        {{"--scale", ""}, "--scale"},
+        {{"--scale="}, "--scale"},
+        {{"--scale", "2", "--scale", "3"}, "twice"},
+        {{"--scales", "2"}, "--scales"},
+        {{"--record"}, "--record"},
+        {{"--replay"}, "--replay"},
+        {{"--frame-log"}, "--frame-log"},
+        {{"--fast"}, "--replay"},
+        {{"--record", "a", "--replay", "b"}, "together"},
+        {{"--fullscreen", "--fullscreen"}, "twice"},
+        {{"-x"}, "-x"},
+        {{"game.rpl"}, "game.rpl"},
+        {{"--fullscreen=yes"}, "--fullscreen=yes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(commandline(c.args));
+        Parsed p = parse(c.args);
+        ASSERT_EQ(p.result, OPTIONS_BAD);
+        EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
+        EXPECT_EQ(p.error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+// At most the desktop's width and 90 % of its height, room left for panels
+// and a title bar; at most 4.
+TEST(Options, DefaultScaleIsTheLargestWindowThatFitsWithRoomAround) {
+    struct Case {
+        int w, h, scale;
+    } cases[] = {
+        {1920, 1080, 4}, {1920, 1200, 4}, {2560, 1440, 4}, {3840, 2160, 4}, {7680, 4320, 4},
+        {1280, 1067, 4}, // 960 rows need 1067: 90 % of 1066 is 959.4
+        {1280, 1066, 3}, {1279, 1440, 3}, {1280, 1024, 3}, {1600, 900, 3},  {1440, 900, 3},
+        {1366, 768, 2},  {1024, 768, 2},  {1280, 720, 2},  {1280, 800, 3},  {800, 600, 2},
+        {960, 534, 2},   {960, 533, 1},   {639, 1080, 1},  {640, 480, 1},   {320, 240, 1},
+        {200, 100, 1},   {0, 0, 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(defaultscale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+} // namespace

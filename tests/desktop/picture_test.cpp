@@ -1,0 +1,269 @@
+// Scaling, the picture's CRC-32, and screenshots.
+#include "picture.h"
+#include "screenshot.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+SDL_Surface *picture16(int w, int h) {
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
+}
+
+Uint16 &at(SDL_Surface *s, int x, int y) {
+    return reinterpret_cast<Uint16 *>(static_cast<Uint8 *>(s->pixels) + y * s->pitch)[x];
+}
+
+// Every pixel different from its neighbours, so a misplaced one shows.
+void pattern(SDL_Surface *s) {
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++)
+            at(s, x, y) = static_cast<Uint16>(x * 977 + y * 131 + 1);
+}
+
+// The window formats a display may have: 32 and 24 bits both ways round,
+// 15 and 16 bits.
+struct Format {
+    const char *name;
+    int bits;
+    Uint32 r, g, b;
+};
+const Format FORMATS[] = {
+    {"32-bit RGB", 32, 0xFF0000, 0x00FF00, 0x0000FF},
+    {"32-bit BGR", 32, 0x0000FF, 0x00FF00, 0xFF0000},
+    {"24-bit RGB", 24, 0xFF0000, 0x00FF00, 0x0000FF},
+    {"24-bit BGR", 24, 0x0000FF, 0x00FF00, 0xFF0000},
+    {"15-bit", 15, 0x7C00, 0x03E0, 0x001F},
+    {"16-bit", 16, 0xF800, 0x07E0, 0x001F},
+};
+
+SDL_Surface *window(const Format &f, int w, int h) {
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, f.bits, f.r, f.g, f.b, 0);
+}
+
+// The pixel's bytes as they lie in memory, first byte lowest.
+Uint32 pixelat(SDL_Surface *s, int x, int y) {
+    const Uint8 *p = static_cast<Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    for (int i = 0; i < s->format->BytesPerPixel; i++)
+        v |= Uint32(p[i]) << (8 * i);
+    return v;
+}
+
+// What the player sees must be what SDL's own conversion of the 16-bit
+// picture always showed: every one of the 65,536 values, in every format,
+// on the runtime the test runs on (ctest runs it on both).
+TEST(ColorTable, ShowsEveryValueAsSdlsOwnConversionDoes) {
+    if (getenv("TORVANEL_EXPECT_SDL12COMPAT") != nullptr) {
+        ASSERT_GE(SDL_Linked_Version()->patch, 50) << "not running on sdl12-compat";
+    }
+    SDL_Surface *values = picture16(256, 256);
+    for (int v = 0; v < 65536; v++)
+        at(values, v % 256, v / 256) = static_cast<Uint16>(v);
+    static colortable table;
+    for (const Format &f : FORMATS) {
+        SCOPED_TRACE(f.name);
+        SDL_Surface *sdls = window(f, 256, 256), *ours = window(f, 256, 256);
+        ASSERT_EQ(SDL_BlitSurface(values, nullptr, sdls, nullptr), 0) << SDL_GetError();
+        ASSERT_TRUE(makecolortable(ours->format, &table));
+        scaleup(values, ours, &table, 1, 0, 0);
+        int wrong = 0;
+        for (int v = 0; v < 65536; v++) {
+            Uint32 want = pixelat(sdls, v % 256, v / 256), got = pixelat(ours, v % 256, v / 256);
+            if (got != want && wrong++ < 5)
+                ADD_FAILURE() << std::hex << "value " << v << ": " << got << ", SDL gives " << want;
+        }
+        EXPECT_EQ(wrong, 0);
+        SDL_FreeSurface(sdls);
+        SDL_FreeSurface(ours);
+    }
+    SDL_Surface *palette = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 8, 0, 0, 0, 0);
+    EXPECT_FALSE(makecolortable(palette->format, &table)) << "an 8-bit window loses colours";
+    SDL_FreeSurface(palette);
+    SDL_FreeSurface(values);
+}
+
+TEST(Scaler, EveryPixelBecomesAnNbyNBlockInEveryFormat) {
+    SDL_Surface *from = picture16(7, 5);
+    pattern(from);
+    static colortable table;
+    for (const Format &f : FORMATS)
+        for (int n : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(n));
+            const int left = 3, top = 2;
+            SDL_Surface *to = window(f, 7 * n + 2 * left + 1, 5 * n + 2 * top);
+            ASSERT_TRUE(makecolortable(to->format, &table));
+            SDL_FillRect(to, nullptr, 0xABCDEF & (f.r | f.g | f.b));
+            Uint32 around = pixelat(to, 0, 0);
+            scaleup(from, to, &table, n, left, top);
+            for (int y = 0; y < to->h; y++)
+                for (int x = 0; x < to->w; x++) {
+                    int sx = x - left, sy = y - top;
+                    bool inside = sx >= 0 && sy >= 0 && sx < 7 * n && sy < 5 * n;
+                    Uint32 want = inside ? table.pixel[at(from, sx / n, sy / n)] : around;
+                    ASSERT_EQ(pixelat(to, x, y), want) << "at " << x << "," << y;
+                }
+            SDL_FreeSurface(to);
+        }
+    SDL_FreeSurface(from);
+}
+
+TEST(Scaler, FullPictureAtTwoAndFour) {
+    SDL_Surface *from = picture16(320, 240);
+    pattern(from);
+    static colortable table;
+    for (int n : {2, 4}) {
+        SDL_Surface *to = window(FORMATS[0], 320 * n, 240 * n);
+        ASSERT_TRUE(makecolortable(to->format, &table));
+        scaleup(from, to, &table, n, 0, 0);
+        for (int y : {0, 1, 239})
+            for (int x : {0, 1, 318, 319})
+                for (int k = 0; k < n * n; k++)
+                    ASSERT_EQ(pixelat(to, x * n + k % n, y * n + k / n),
+                              table.pixel[at(from, x, y)]);
+        SDL_FreeSurface(to);
+    }
+    SDL_FreeSurface(from);
+}
+
+TEST(PictureCrc, IsZlibsCrc32CarriedOnAcrossCalls) {
+    EXPECT_EQ(updatecrc(0, "123456789", 9), 0xCBF43926ul) << "the standard check value";
+    EXPECT_EQ(updatecrc(updatecrc(0, "1234", 4), "56789", 5), 0xCBF43926ul);
+    EXPECT_EQ(updatecrc(0, "", 0), 0ul);
+}
+
+TEST(PictureCrc, IsCrc32OfThePixelsLowByteFirst) {
+    SDL_Surface *s = picture16(320, 240);
+    SDL_FillRect(s, nullptr, 0);
+    // CRC-32 of 153600 zero bytes.
+    EXPECT_EQ(picturecrc(s), 0x066e64a1ul);
+    pattern(s);
+    std::vector<unsigned char> bytes;
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 320; x++) {
+            bytes.push_back(at(s, x, y) & 0xFF);
+            bytes.push_back(at(s, x, y) >> 8);
+        }
+    EXPECT_EQ(picturecrc(s), updatecrc(0, bytes.data(), bytes.size()));
+    unsigned long before = picturecrc(s);
+    at(s, 319, 239) ^= 1;
+    EXPECT_NE(picturecrc(s), before);
+    SDL_FreeSurface(s);
+}
+
+struct Decoded {
+    unsigned w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+};
+
+Decoded readpng(const fs::path &p) {
+    Decoded d;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, p.c_str()))
+        return d;
+    image.format = PNG_FORMAT_RGB;
+    d.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, d.rgb.data(), 0, nullptr))
+        return {};
+    d.w = image.width;
+    d.h = image.height;
+    return d;
+}
+
+TEST(Screenshot, SavesThePictureUnscaledAsPng) {
+    support::ScratchDir dir(false);
+    SDL_Surface *s = picture16(320, 240);
+    pattern(s);
+    std::string name, error;
+    ASSERT_TRUE(savescreenshot(s, ".", &name, &error)) << error;
+    EXPECT_EQ(name, "torvanel-0001.png");
+    Decoded d = readpng(name);
+    ASSERT_EQ(d.w, 320u);
+    ASSERT_EQ(d.h, 240u);
+    for (int y : {0, 100, 239})
+        for (int x : {0, 157, 319}) {
+            support::RGB c = support::colorat(s, x, y);
+            const unsigned char *p = &d.rgb[(y * 320 + x) * 3];
+            EXPECT_EQ((support::RGB{p[0], p[1], p[2]}), c) << "at " << x << "," << y;
+        }
+    SDL_FreeSurface(s);
+}
+
+TEST(Screenshot, TakesTheFirstFreeNumberAndNeverOverwrites) {
+    support::ScratchDir dir(false);
+    support::writefile("torvanel-0001.png", {'m', 'i', 'n', 'e'});
+    support::writefile("torvanel-0003.png", {'a', 'l', 's', 'o'});
+    fs::create_directory("torvanel-0004.png");
+    SDL_Surface *s = picture16(320, 240);
+    pattern(s);
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; i++) {
+        std::string name, error;
+        ASSERT_TRUE(savescreenshot(s, ".", &name, &error)) << error;
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"torvanel-0002.png", "torvanel-0005.png",
+                                               "torvanel-0006.png"}));
+    EXPECT_EQ(support::readfile("torvanel-0001.png"),
+              (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(support::readfile("torvanel-0003.png"),
+              (std::vector<unsigned char>{'a', 'l', 's', 'o'}));
+    EXPECT_TRUE(fs::is_directory("torvanel-0004.png"));
+    SDL_FreeSurface(s);
+}
+
+TEST(Screenshot, FailureIsReportedAndLeavesNothing) {
+    support::ScratchDir dir(false);
+    SDL_Surface *s = picture16(320, 240);
+    std::string name, error;
+    EXPECT_FALSE(savescreenshot(s, "missing-folder", &name, &error));
+    EXPECT_NE(error.find("missing-folder/torvanel-0001.png"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+
+    SDL_FreeSurface(s);
+
+    SDL_Surface *wrong = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0, 0, 0, 0);
+    EXPECT_FALSE(savescreenshot(wrong, ".", &name, &error));
+    EXPECT_TRUE(fs::is_empty("."));
+    SDL_FreeSurface(wrong);
+}
+
+TEST(Screenshot, WriteErrorRemovesTheHalfWrittenFile) {
+    support::ScratchDir dir(false);
+    // In a child: files may not grow past 100 bytes, as on a full disk.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SDL_Surface *s = picture16(320, 240);
+        pattern(s);
+        std::string name, error;
+        int saved = savescreenshot(s, ".", &name, &error);
+        bool named = error.find("torvanel-0001.png") != std::string::npos;
+        _exit(saved ? 1 : named ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved anyway, 2: the message lacks the name";
+    EXPECT_TRUE(fs::is_empty("."));
+}
+
+} // namespace

@@ -1,0 +1,296 @@
+// The built program with the desktop's options, run as a player would run
+// it: recording, playing back, refusing, and scaling without changing a pixel.
+#include "padreplay.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using support::Outcome;
+using support::readlines;
+using support::Running;
+
+// Runs the program to its end in the current folder with this video driver.
+Outcome run(const std::vector<std::string> &args, const char *videodriver = "dummy") {
+    return support::runprogram(args, {{"SDL_VIDEODRIVER", videodriver}});
+}
+
+// The names in the current folder that begin with `prefix`.
+std::vector<fs::path> named(const std::string &prefix) {
+    std::vector<fs::path> found;
+    for (const fs::directory_entry &e : fs::directory_iterator("."))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(e.path().filename());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Waits until the frame log of a running program, still under its
+// temporary name, has n lines.
+void waitlines(const std::string &log, size_t n) {
+    for (int i = 0; i < 500; i++) {
+        std::vector<fs::path> live = named(log + ".unfinished-");
+        if (live.size() == 1 && readlines(live[0]).size() >= n)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    FAIL() << "the program shows nothing";
+}
+
+// 20 polls on the title, START for 3, then 199 polls of thrust in a game.
+void writeshortgame(const fs::path &p) {
+    support::writefile(
+        p, encodereplay(padscript::toreplay(padscript::parse("seed 5; 20; 3 start; 200 up"))));
+}
+
+size_t lines(const std::string &text) {
+    return size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(BuiltProgramCommandLine, HelpAndBadOptions) {
+    support::ScratchDir dir;
+    Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--replay FILE"), std::string::npos);
+
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--scale", "9"}, {"--bogus"}, {"--fast"}, {"extra"}}) {
+        SCOPED_TRACE(args[0]);
+        Outcome o = run(args, "nosuchdriver");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err.rfind("torvanel: ", 0), 0u) << o.err;
+        EXPECT_EQ(lines(o.err), 1u) << o.err;
+    }
+}
+
+TEST(BuiltProgramCommandLine, BadReplaysAreRefusedBeforeAnythingStarts) {
+    support::ScratchDir dir;
+    writeshortgame("good.rpl");
+    std::vector<unsigned char> good = support::readfile("good.rpl");
+    std::vector<unsigned char> cut(good.begin(), good.end() - 3);
+    support::writefile("cut.rpl", cut);
+    std::vector<unsigned char> v2 = good;
+    v2[8] = 2;
+    support::writefile("v2.rpl", v2);
+    support::writefile("text.rpl", {'h', 'e', 'l', 'l', 'o', '\n'});
+
+    fs::create_directory("folder.rpl");
+
+    struct Case {
+        const char *file, *mentions;
+    } cases[] = {{"missing.rpl", "cannot open"},
+                 {"cut.rpl", "truncated"},
+                 {"v2.rpl", "version 2"},
+                 {"text.rpl", "not a Torvanel replay"},
+                 {"/dev/zero", "not an ordinary file"},
+                 {"folder.rpl", "not an ordinary file"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        // An unusable video driver: reaching SDL would end with status 1.
+        Outcome o = run({"--replay", c.file, "--fast", "--frame-log", "f.log"}, "nosuchdriver");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
+        EXPECT_EQ(lines(o.err), 1u) << o.err;
+        EXPECT_FALSE(fs::exists("f.log"));
+    }
+    EXPECT_FALSE(fs::exists("torvanel.sco"));
+}
+
+TEST(BuiltProgramCommandLine, ReplayEndsWhenTheRecordingRunsOut) {
+    support::ScratchDir dir;
+    writeshortgame("short.rpl");
+    Outcome o = run({"--replay", "short.rpl", "--fast", "--frame-log", "f.log"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    // 21 title pictures (20 polls, then START); the wait for its release
+    // shows nothing; 199 game frames, and one more in which the exit chord
+    // that follows the recording ends the game.
+    std::vector<std::string> frames = readlines("f.log");
+    EXPECT_EQ(frames.size(), 221u);
+    EXPECT_EQ(frames[0], frames[20]) << "the title";
+    EXPECT_NE(frames[21], frames[20]) << "the game";
+}
+
+TEST(BuiltProgramCommandLine, ScaleAndFullscreenDoNotChangeThePicture) {
+    support::ScratchDir dir;
+    writeshortgame("short.rpl");
+    std::vector<std::vector<std::string>> seen;
+    for (std::vector<std::string> extra : {std::vector<std::string>{"--scale", "1"},
+                                           {"--scale", "3"},
+                                           {"--fullscreen", "--scale", "2"},
+                                           {}}) {
+        fs::remove("torvanel.sco");
+        std::vector<std::string> args = {"--replay", "short.rpl", "--fast", "--frame-log", "f.log"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Outcome o = run(args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        seen.push_back(readlines("f.log"));
+    }
+    for (size_t i = 1; i < seen.size(); i++)
+        EXPECT_EQ(seen[i], seen[0]) << "option set " << i;
+}
+
+TEST(BuiltProgramCommandLine, RecordingOfAClosedRunPlaysBackTheSame) {
+    support::ScratchDir dir;
+    Running game({"--record", "run.rpl", "--frame-log", "live.log", "--scale", "2"}, {});
+    waitlines("live.log", 30);
+    // What closing the window does: SDL turns the signal into a quit request.
+    kill(game.pid(), SIGTERM);
+    Outcome live = game.finish();
+    ASSERT_EQ(live.status, 0) << live.err;
+
+    replay r;
+    std::string error;
+    ASSERT_TRUE(loadreplay("run.rpl", &r, &error)) << error;
+    ASSERT_FALSE(r.runs.empty());
+    EXPECT_EQ(r.runs.back().state, padscript::EXIT) << "the close request as the game saw it";
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3)
+        << "font, live.log, run.rpl, nothing unfinished";
+
+    Outcome back = run({"--replay", "run.rpl", "--fast", "--frame-log", "back.log"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(readlines("back.log"), readlines("live.log"));
+}
+
+TEST(BuiltProgramCommandLine, KilledRecordingLeavesNoReplay) {
+    support::ScratchDir dir;
+    Running game({"--record", "run.rpl", "--frame-log", "live.log"}, {});
+    waitlines("live.log", 10);
+    kill(game.pid(), SIGKILL);
+    game.finish();
+    EXPECT_FALSE(fs::exists("run.rpl"));
+    EXPECT_FALSE(fs::exists("live.log")) << "the frame log, too, only carries its name complete";
+    std::vector<fs::path> leftovers = named("run.rpl.");
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_EQ(run({"--replay", leftovers[0].string()}, "nosuchdriver").status, 2);
+}
+
+// What is in the folder: each name with its kind and, for a file, its bytes.
+std::map<std::string, std::string> snapshot() {
+    std::map<std::string, std::string> seen;
+    for (const fs::directory_entry &e : fs::directory_iterator(".")) {
+        std::string name = e.path().filename().string();
+        if (e.is_symlink())
+            seen[name] = "link to " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file())
+            seen[name] = support::readtext(e.path());
+        else
+            seen[name] = e.is_directory() ? "folder" : "other";
+    }
+    return seen;
+}
+
+// Before anything starts, so no run, refused or failed, leaves anything
+// behind. The font is a copy: a fault must not reach the build's own.
+TEST(BuiltProgramCommandLine, OutputsNeverReplaceTheRunsOtherFilesNorAnythingButAFile) {
+    support::ScratchDir dir(false);
+    fs::copy_file(TORVANEL_FONT_PATH, "torvanel.ttf");
+    fs::create_symlink("torvanel.ttf", "font.link");
+    writeshortgame("short.rpl");
+    support::writefile("torvanel.sco", {7, 0, 0, 0});
+    fs::create_directory("folder");
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    const std::map<std::string, std::string> before = snapshot();
+    struct Case {
+        std::vector<std::string> args;
+        const char *mentions;
+    } cases[] = {
+        {{"--replay", "short.rpl", "--frame-log", "short.rpl"}, "the replay"},
+        {{"--replay", "short.rpl", "--frame-log", "./short.rpl"}, "the replay"},
+        {{"--record", "run.rpl", "--frame-log", "run.rpl"}, "run.rpl"},
+        {{"--record", "o.rpl", "--frame-log", "./o.rpl"}, "o.rpl"},
+        {{"--frame-log", "torvanel.sco"}, "the best score"},
+        {{"--record", "./torvanel.sco"}, "the best score"},
+        {{"--frame-log", "font.link"}, "the font"},
+        {{"--record", "torvanel.ttf"}, "the font"},
+        {{"--record", "/dev/null"}, "not an ordinary file"},
+        {{"--frame-log", "/dev/null"}, "not an ordinary file"},
+        {{"--frame-log", "fifo"}, "not an ordinary file"},
+        {{"--record", "folder"}, "not an ordinary file"},
+        {{"--frame-log", "f.log", "--record", "no/such/folder/x.rpl"}, "x.rpl"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args.back());
+        // An unusable video driver: reaching SDL would end with status 1.
+        Outcome o = run(c.args, "nosuchdriver");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
+        EXPECT_EQ(lines(o.err), 1u) << o.err;
+        EXPECT_EQ(snapshot(), before);
+    }
+    // A score file not made yet is guarded all the same.
+    fs::remove("torvanel.sco");
+    Outcome o = run({"--frame-log", "folder/../torvanel.sco"}, "nosuchdriver");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_FALSE(fs::exists("torvanel.sco")) << o.err;
+}
+
+// Opening a FIFO waits for a writer for ever: each of the game's files is
+// refused or passed over instead, within the runs' time limit.
+TEST(BuiltProgramCommandLine, AFifoInPlaceOfAFileNeverBlocks) {
+    support::ScratchDir dir;
+    ASSERT_EQ(mkfifo("fifo.rpl", 0666), 0);
+    Outcome o = run({"--replay", "fifo.rpl"}, "nosuchdriver");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("not an ordinary file"), std::string::npos) << o.err;
+
+    // The score file is read when a game starts: one that cannot be read
+    // leaves the best score as it was.
+    writeshortgame("short.rpl");
+    ASSERT_EQ(mkfifo("torvanel.sco", 0666), 0);
+    o = run({"--replay", "short.rpl", "--fast"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(fs::is_fifo("torvanel.sco"));
+
+    fs::remove("torvanel.ttf");
+    ASSERT_EQ(mkfifo("torvanel.ttf", 0666), 0);
+    o = run({"--replay", "short.rpl", "--fast"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "torvanel: cannot open the font torvanel.ttf: not an ordinary file\n");
+}
+
+// A run whose recording or frame log could not be written has failed.
+TEST(BuiltProgramCommandLine, UnwrittenRecordingsAndLogsEndWithStatus1) {
+    support::ScratchDir dir;
+    writeshortgame("short.rpl");
+    // A file size limit that the frame log soon passes.
+    Outcome full =
+        support::runprogram({"--replay", "short.rpl", "--fast", "--frame-log", "f.log"}, {},
+                            {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("cannot write the frame log f.log"), std::string::npos) << full.err;
+    EXPECT_TRUE(named("f.log").empty()) << "nothing of it is left";
+
+    // The target's name is taken by a folder while the game runs: the whole
+    // recording stays under its temporary name, and says so.
+    Running game({"--record", "run.rpl", "--frame-log", "live.log"}, {});
+    waitlines("live.log", 10);
+    fs::create_directories("run.rpl/in-the-way");
+    kill(game.pid(), SIGTERM);
+    Outcome live = game.finish();
+    EXPECT_EQ(live.status, 1);
+    std::vector<fs::path> kept = named("run.rpl.");
+    ASSERT_EQ(kept.size(), 1u) << live.err;
+    EXPECT_NE(live.err.find(kept[0].filename().string()), std::string::npos) << live.err;
+    fs::remove("torvanel.sco");
+    Outcome back = run({"--replay", kept[0].string(), "--fast", "--frame-log", "back.log"});
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(readlines("back.log"), readlines("live.log"));
+}
+
+} // namespace
