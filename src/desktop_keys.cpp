@@ -59,6 +59,8 @@ void pumpevents() {
                 togglefullscreen();
                 toggledat = SDL_GetTicks();
             }
+        } else {
+            notepadevent(event);
         }
     }
 }

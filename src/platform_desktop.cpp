@@ -1,6 +1,6 @@
-/* A Linux desktop: the keyboard stands in for the pad, the pace is 60 polls
- * per second, the picture is shown in a window scaled up or fullscreen, and
- * runs can be recorded and played back. Each of those lives in its own
+/* A Linux desktop: the keyboard or the player's own pad stands in for the
+ * handheld's, the pace is 60 polls per second, the picture is shown in a
+ * window scaled up or fullscreen, and runs can be recorded and played back. Each of those lives in its own
  * desktop_*.cpp; this file only answers what the seam asks. */
 #include "platform.h"
 
@@ -39,6 +39,7 @@ void startplatform(int argc, char *argv[]) {
         break;
     }
     startrecording(opts);
+    startpad(opts);
 }
 
 unsigned int startseed() {
@@ -49,12 +50,15 @@ SDL_Surface *openscreen() {
     return openwindow(opts.scale, opts.fullscreen);
 }
 
-void updatepad(SDL_Joystick *) {
+void updatepad(SDL_Joystick *joy) {
     if (!(replaying() && opts.fast)) {
         waitframe();
     }
     pumpevents();
     SDL_JoystickUpdate();
+    if (!replaying()) {
+        pollpad(joy);
+    }
     unsigned long state = recordpoll(seen, heldkeys());
     /* A closed window ends the game the way L + R does, score saved; the
      * recording keeps it that way, so the run plays back the same. */
@@ -68,10 +72,10 @@ void updatepad(SDL_Joystick *) {
 /* The joystick is read here, where the game reads a button, so the pad's
  * reads happen in the game's own order. */
 int readbutton(SDL_Joystick *joy, int button) {
-    int pad = !replaying() && joy != NULL && SDL_JoystickGetButton(joy, button);
     if (button < 0 || button >= BUTTONS) {
-        return pad ? 1 : 0;
+        return 0;
     }
+    int pad = !replaying() && padheld(joy, button);
     if (pad) {
         seen |= 1ul << button;
     }
