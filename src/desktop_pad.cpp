@@ -251,15 +251,27 @@ void meetpad(SDL_Joystick *joy) {
     SDL_JoystickEventState(SDL_ENABLE);
 }
 
-/* A control's reading now, nothing for what the pad does not have. */
+/* A mapping may name controls this pad does not have. */
+int present(const padinput &in) {
+    switch (in.kind) {
+    case PADBUTTON:
+        return in.index < buttons;
+    case PADHAT:
+        return in.index < hats;
+    case PADAXIS:
+        return in.index < axes;
+    }
+    return 0;
+}
+
 int readcontrol(const padinput &in) {
     switch (in.kind) {
     case PADBUTTON:
-        return in.index < buttons ? SDL_JoystickGetButton(pad, in.index) : 0;
+        return SDL_JoystickGetButton(pad, in.index);
     case PADHAT:
-        return in.index < hats ? SDL_JoystickGetHat(pad, in.index) : 0;
+        return SDL_JoystickGetHat(pad, in.index);
     case PADAXIS:
-        return in.index < axes ? SDL_JoystickGetAxis(pad, in.index) : 0;
+        return SDL_JoystickGetAxis(pad, in.index);
     }
     return 0;
 }
@@ -277,7 +289,7 @@ int pressed(const padinput &in) {
 }
 
 int held(const padinput &in) {
-    if (in.kind == PADNONE) {
+    if (!present(in)) {
         return 0;
     }
     /* Read even when the press is known, so every poll reads the same. */

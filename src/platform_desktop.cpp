@@ -38,8 +38,9 @@ void startplatform(int argc, char *argv[]) {
     case OPTIONS_RUN:
         break;
     }
-    startrecording(opts);
+    /* A malformed mapping is refused before any file is made. */
     startpad(opts);
+    startrecording(opts);
 }
 
 unsigned int startseed() {

@@ -1,8 +1,8 @@
 // An LD_PRELOAD stand-in for joystick 0, so the real program can be played
 // with a pad where there is none. FAKEPAD_POLLS lists the buttons held at
 // each SDL_JoystickUpdate as decimal bit masks, separated by commas (the last
-// one holds from then on); FAKEPAD_LOG gets a line "poll button" for every
-// button read ("poll hN" for hat N, "poll aN" for axis N).
+// one holds from then on); FAKEPAD_LOG gets a line for every control read:
+// the poll, then bN for button N, hN for hat N, aN for axis N.
 //
 // Unless told otherwise the pad is the handheld's: named "GP2X", 19 buttons,
 // no hats or axes. FAKEPAD_NAME names it, FAKEPAD_CONTROLS gives its numbers
@@ -138,7 +138,7 @@ Sint16 SDL_JoystickGetAxis(SDL_Joystick *, int axis) {
 Uint8 SDL_JoystickGetButton(SDL_Joystick *, int button) {
     Pad &p = pad();
     if (p.log) {
-        std::fprintf(p.log, "%d %d\n", p.poll, button);
+        std::fprintf(p.log, "%d b%d\n", p.poll, button);
         std::fflush(p.log);
     }
     return button >= 0 && button < 32 && button < controls().buttons &&
