@@ -20,10 +20,15 @@ const char USAGE[] =
     "                   \"a:b0,y:b3,start:b7,back:b6,leftshoulder:b4,rightshoulder:b5,\n"
     "                   dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1\"\n"
     "                   (a line of the controller database works as it is); without\n"
-    "                   it, the file torvanel.pad in the current folder, if any\n"
+    "                   it, torvanel.pad in the game's folder (Files, below), if any\n"
+    "  --where          show the folder the game keeps its files in, and its font\n"
+    "  --version        show the version\n"
     "  --help           show this text\n"
     "Keys: arrows, A/Z, Return (START), P (SELECT), Shift (L and R), Escape (exit),\n"
     "      Alt+Enter fullscreen, F12 screenshot (torvanel-NNNN.png).\n"
+    "Files: the best score (torvanel.sco), screenshots and relative recordings go to\n"
+    "      the current folder if it holds the font torvanel.ttf (a portable copy),\n"
+    "      else to $XDG_DATA_HOME/torvanel (~/.local/share/torvanel), made if needed.\n"
     "Pad:  d-pad or left stick (thrust up/down, left/right base), Y/A (aim up/down),\n"
     "      Start (START), Back (SELECT), both shoulder buttons (exit).\n";
 
@@ -77,6 +82,8 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
     o.pad = PADLAYOUT_AUTO;
     o.padmap = NULL;
     int seenpad = 0, seenpadmap = 0;
+    o.version = 0;
+    o.where = 0;
     int seenscale = 0, seenfull = 0, seenfast = 0, seenrecord = 0, seenreplay = 0, seenlog = 0;
     int help = 0;
 
@@ -85,6 +92,10 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
         const char *value = NULL;
         if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
             help = 1;
+        } else if (strcmp(arg, "--version") == 0) {
+            o.version = 1;
+        } else if (strcmp(arg, "--where") == 0) {
+            o.where = 1;
         } else if (isoption(arg, "--scale")) {
             if (!once(&seenscale, "--scale", error) ||
                 !takevalue(argc, argv, &i, "--scale", &value, error)) {

@@ -21,6 +21,8 @@ struct options {
     const char *framelog; /* NULL: none */
     int pad;              /* a padlayout */
     const char *padmap;   /* --pad-map; NULL: none */
+    int version;          /* --version: say it and leave */
+    int where;            /* --where: say which folders are used and leave */
 };
 
 enum optionsresult { OPTIONS_RUN, OPTIONS_HELP, OPTIONS_BAD };

@@ -1,7 +1,7 @@
 /* A Linux desktop: the keyboard or the player's own pad stands in for the
  * handheld's, the pace is 60 polls per second, the picture is shown in a
- * window scaled up or fullscreen, and runs can be recorded and played back. Each of those lives in its own
- * desktop_*.cpp; this file only answers what the seam asks. */
+ * window scaled up or fullscreen, and runs can be recorded and played back. Each of those lives in
+ * its own desktop_*.cpp; this file only answers what the seam asks. */
 #include "platform.h"
 
 #include <stdio.h>
@@ -38,9 +38,14 @@ void startplatform(int argc, char *argv[]) {
     case OPTIONS_RUN:
         break;
     }
-    /* A malformed mapping is refused before any file is made. */
+    settlefolder(&opts);
+    /* A malformed mapping is refused before any file of the run is made. */
     startpad(opts);
     startrecording(opts);
+}
+
+const char *fontfile() {
+    return folderfont();
 }
 
 unsigned int startseed() {
