@@ -1,43 +1,47 @@
 // An LD_PRELOAD stand-in for joystick 0, so the real program can be played
-// with a pad where there is none. FAKEPAD_POLLS lists the buttons held at
-// each SDL_JoystickUpdate as decimal bit masks, separated by commas (the last
-// one holds from then on); FAKEPAD_LOG gets a line for every control read:
-// the poll, then bN for button N, hN for hat N, aN for axis N.
+// with a pad where there is none. FAKEPAD_SCRIPT holds a pad script
+// (padscript.h) played one poll per SDL_JoystickUpdate; FAKEPAD_LOG gets a
+// line for every control read: the poll, then bN for button N, hN for hat N,
+// aN for axis N.
 //
 // Unless told otherwise the pad is the handheld's: named "GP2X", 19 buttons,
-// no hats or axes. FAKEPAD_NAME names it, FAKEPAD_CONTROLS gives its numbers
-// of buttons, hats and axes ("11 1 6"), and FAKEPAD_RAW plays its controls
-// poll by poll (controls.h), queuing the events a real pad would.
+// no hats or axes, so a script's buttons are the game's. FAKEPAD_NAME names
+// it, FAKEPAD_CONTROLS gives its numbers of buttons, hats and axes ("11 1 6"),
+// and FAKEPAD_RAW plays its own controls poll by poll (controls.h), queuing
+// the events a real pad would.
 #include "controls.h"
+#include "padscript.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 struct Pad {
-    std::vector<unsigned long> polls;
-    int poll = -1;
+    padscript::Script script;
+    long poll = -1;
     std::FILE *log = nullptr;
     Pad() {
-        if (const char *list = std::getenv("FAKEPAD_POLLS")) {
-            for (const char *p = list; *p;) {
-                char *end;
-                polls.push_back(std::strtoul(p, &end, 10));
-                p = *end == ',' ? end + 1 : end + (*end != '\0');
+        if (const char *text = std::getenv("FAKEPAD_SCRIPT")) {
+            try {
+                script = padscript::parse(text);
+            } catch (const padscript::Error &e) {
+                std::fprintf(stderr, "fakepad: %s\n", e.what());
+                _exit(2);
             }
+        } else {
+            script.then = padscript::NONE;
         }
         if (const char *path = std::getenv("FAKEPAD_LOG"))
             log = std::fopen(path, "w");
     }
-    unsigned long held() const {
-        if (polls.empty() || poll < 0)
-            return 0;
-        return polls[size_t(poll) < polls.size() ? size_t(poll) : polls.size() - 1];
+    padscript::Buttons held() const {
+        return poll < 0 ? 0 : script.at(static_cast<unsigned long>(poll));
     }
 };
 
@@ -51,7 +55,7 @@ char joystick[64];
 // The rest of the pad: its name and size, and the FAKEPAD_RAW script.
 struct Controls {
     std::string name = "GP2X";
-    int buttons = 19, hats = 0, axes = 0;
+    int buttons = padscript::BUTTONS, hats = 0, axes = 0;
     fakecontrols::Script raw;
     fakecontrols::State now;
     Controls() {
@@ -63,23 +67,23 @@ struct Controls {
             std::string error;
             if (!fakecontrols::parse(text, &raw, &error)) {
                 std::fprintf(stderr, "fakepad: FAKEPAD_RAW: %s\n", error.c_str());
-                std::exit(2);
+                _exit(2);
             }
         }
     }
     // Moves to poll `poll`, queuing what changed and what was tapped since
     // the poll before, as SDL does when joystick events are on.
-    void update(int poll) {
-        fakecontrols::State next = raw.at(poll);
-        std::vector<SDL_Event> events = fakecontrols::events(now, next, raw.tapsat(poll));
+    void update(long poll) {
+        fakecontrols::State next = raw.at(int(poll));
+        std::vector<SDL_Event> events = fakecontrols::events(now, next, raw.tapsat(int(poll)));
         now = next;
         if (SDL_JoystickEventState(SDL_QUERY) == SDL_ENABLE)
             for (SDL_Event &e : events)
                 SDL_PushEvent(&e);
     }
-    void log(int poll, const char *what) {
+    void log(const std::string &what) {
         if (std::FILE *f = pad().log) {
-            std::fprintf(f, "%d %s\n", poll, what);
+            std::fprintf(f, "%ld %s\n", pad().poll, what.c_str());
             std::fflush(f);
         }
     }
@@ -125,26 +129,23 @@ int SDL_JoystickNumAxes(SDL_Joystick *) {
 
 Uint8 SDL_JoystickGetHat(SDL_Joystick *, int hat) {
     Controls &c = controls();
-    c.log(pad().poll, ("h" + std::to_string(hat)).c_str());
-    return hat >= 0 && hat < c.hats ? c.now.hat(hat) : 0;
+    c.log("h" + std::to_string(hat));
+    return hat >= 0 && hat < c.hats ? Uint8(c.now.hat(hat)) : 0;
 }
 
 Sint16 SDL_JoystickGetAxis(SDL_Joystick *, int axis) {
     Controls &c = controls();
-    c.log(pad().poll, ("a" + std::to_string(axis)).c_str());
-    return axis >= 0 && axis < c.axes ? c.now.axis(axis) : 0;
+    c.log("a" + std::to_string(axis));
+    return axis >= 0 && axis < c.axes ? Sint16(c.now.axis(axis)) : 0;
 }
 
 Uint8 SDL_JoystickGetButton(SDL_Joystick *, int button) {
-    Pad &p = pad();
-    if (p.log) {
-        std::fprintf(p.log, "%d b%d\n", p.poll, button);
-        std::fflush(p.log);
-    }
-    return button >= 0 && button < 32 && button < controls().buttons &&
-                   ((p.held() >> button) & 1 || controls().now.button(button))
-               ? 1
-               : 0;
+    Controls &c = controls();
+    c.log("b" + std::to_string(button));
+    if (button < 0 || button >= c.buttons)
+        return 0;
+    bool scripted = button < padscript::BUTTONS && (pad().held() >> button) & 1;
+    return scripted || c.now.button(button) ? 1 : 0;
 }
 
 } // extern "C"

@@ -1,5 +1,6 @@
 // The built program, started as a player would start it.
-#include "replay.h"
+#include "padreplay.h"
+#include "padscript.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -17,62 +18,9 @@
 
 namespace {
 
-struct Child {
-    pid_t pid = -1;
-    int errfd = -1;
-};
-
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
-Child start(const char *videodriver, const std::vector<std::string> &options = {},
-            const Environment &environment = {}) {
-    std::vector<std::string> args = {TORVANEL_PROGRAM};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int pipefd[2];
-    if (pipe(pipefd) != 0)
-        throw std::runtime_error("pipe");
-    Child r;
-    r.pid = fork();
-    if (r.pid == 0) {
-        dup2(pipefd[1], 2);
-        close(pipefd[0]);
-        setenv("SDL_VIDEODRIVER", videodriver, 1);
-        for (const auto &[name, value] : environment)
-            setenv(name.c_str(), value.c_str(), 1);
-        execv(TORVANEL_PROGRAM, argv.data());
-        _exit(127);
-    }
-    close(pipefd[1]);
-    r.errfd = pipefd[0];
-    return r;
-}
-
-// Waits for the end, with a generous limit; returns the exit status and
-// what the program wrote on stderr.
-std::pair<int, std::string> finish(Child r) {
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (waitpid(r.pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(r.pid, SIGKILL);
-            waitpid(r.pid, &status, 0);
-            ADD_FAILURE() << "the program did not end";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::string err;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(r.errfd, buf, sizeof buf)) > 0)
-        err.append(buf, size_t(n));
-    close(r.errfd);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), err};
-}
+using support::Outcome;
+using support::Running;
+using support::runprogram;
 
 // True once the process handles SIGTERM itself, that is, SDL is up.
 bool catchesterm(pid_t pid) {
@@ -96,7 +44,7 @@ TEST(BuiltProgram, FailuresAreOneLineOnStderrAndStatus1) {
     };
     for (const Case &c : cases) {
         support::ScratchDir dir(c.font);
-        auto [status, err] = finish(start(c.driver));
+        auto [status, out, err] = runprogram({}, {{"SDL_VIDEODRIVER", c.driver}});
         EXPECT_EQ(status, 1) << c.what;
         EXPECT_NE(err.find(c.mentions), std::string::npos) << c.what << ": " << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
@@ -105,33 +53,29 @@ TEST(BuiltProgram, FailuresAreOneLineOnStderrAndStatus1) {
 
 TEST(BuiltProgram, SigtermOnTheTitleScreenLeavesCleanly) {
     support::ScratchDir dir;
-    Child r = start("dummy");
+    Running r({}, {});
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!catchesterm(r.pid) && std::chrono::steady_clock::now() < deadline)
+    while (!catchesterm(r.pid()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(catchesterm(r.pid)) << "SDL never came up";
-    kill(r.pid, SIGTERM);
-    auto [status, err] = finish(r);
+    ASSERT_TRUE(catchesterm(r.pid())) << "SDL never came up";
+    kill(r.pid(), SIGTERM);
+    auto [status, out, err] = r.finish();
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(err, "");
     EXPECT_FALSE(std::filesystem::exists("torvanel.sco")) << "no game, no score file";
 }
 
 // With a pad attached: a stand-in for joystick 0 that logs every read.
-class WithPad : public ::testing::Test {
+class BuiltProgramWithPad : public ::testing::Test {
   protected:
     support::ScratchDir dir;
-    // Runs the program on the pad's polls; returns its status.
-    int play(const std::vector<unsigned long> &polls, const std::vector<std::string> &options,
-             const Environment &pad = {}) {
-        std::string list;
-        for (unsigned long mask : polls)
-            list += (list.empty() ? "" : ",") + std::to_string(mask);
-        Environment environment = {{"LD_PRELOAD", TORVANEL_FAKEPAD},
-                                   {"FAKEPAD_POLLS", list},
-                                   {"FAKEPAD_LOG", "reads.log"}};
+    // Runs the program with the fake pad as `pad` sets it up; returns its
+    // status.
+    int play(const support::Environment &pad, const std::vector<std::string> &options) {
+        support::Environment environment = {{"LD_PRELOAD", TORVANEL_FAKEPAD},
+                                            {"FAKEPAD_LOG", "reads.log"}};
         environment.insert(environment.end(), pad.begin(), pad.end());
-        auto [status, err] = finish(start("dummy", options, environment));
+        auto [status, out, err] = runprogram(options, environment);
         EXPECT_EQ(err, "");
         return status;
     }
@@ -147,17 +91,31 @@ class WithPad : public ::testing::Test {
     }
 };
 
-constexpr unsigned long START = 1ul << 8, EXIT = (1ul << 10) | (1ul << 11);
+using namespace padscript;
+
+// The handheld's pad, holding the game's own buttons.
+support::Environment handheld(const Script &script) {
+    return {{"FAKEPAD_SCRIPT", format(script)}};
+}
 
 // A player's own pad: its name, its numbers of buttons, hats and axes, and
-// what its controls do poll by poll (tests/controls.h).
-Environment ownpad(const std::string &name, const std::string &controls, const std::string &raw) {
+// what its controls do poll by poll (controls.h).
+support::Environment ownpad(const std::string &name, const std::string &controls,
+                            const std::string &raw) {
     return {{"FAKEPAD_NAME", name}, {"FAKEPAD_CONTROLS", controls}, {"FAKEPAD_RAW", raw}};
 }
 
 const char XBOX[] = "Microsoft X-Box 360 pad";
 
-TEST_F(WithPad, EveryPollReadsItsButtonsFromThePadInOrder) {
+// The buttons the game read held at each poll, from a recording.
+std::vector<Buttons> recorded(const char *path) {
+    replay r;
+    std::string error;
+    EXPECT_TRUE(loadreplay(path, &r, &error)) << error;
+    return fromreplay(r).polllist();
+}
+
+TEST_F(BuiltProgramWithPad, EveryPollReadsItsButtonsFromThePadInOrder) {
     using Reads = std::map<int, std::vector<std::string>>;
     const Reads byNumber = {
         {0, {"b8", "b11", "b10"}}, // title
@@ -172,19 +130,19 @@ TEST_F(WithPad, EveryPollReadsItsButtonsFromThePadInOrder) {
         {2, {"b7"}},
         {3, {"b6", "b0", "b3", "h0", "a0", "h0", "a0", "h0", "a1", "h0", "a1", "b5", "b4"}},
     };
-    const char *handheld = "2 b8; 1; then b10 b11", *standard = "2 b7; 1; then b4 b5";
+    const char *numbers = "2 b8; 1; then b10 b11", *standard = "2 b7; 1; then b4 b5";
     struct Case {
         const char *what;
         std::vector<std::string> options;
-        Environment pad;
+        support::Environment pad;
         const Reads &expected;
     } cases[] = {
-        {"the handheld's pad, as before", {}, {}, byNumber},
+        {"the handheld's pad, as before", {}, handheld(parse("2 start; 1")), byNumber},
         {"a name with GP2X in any case",
          {},
-         ownpad("GamePark gp2x Joystick", "19 0 0", handheld),
+         ownpad("GamePark gp2x Joystick", "19 0 0", numbers),
          byNumber},
-        {"--pad gp2x", {"--pad", "gp2x"}, ownpad(XBOX, "19 1 6", handheld), byNumber},
+        {"--pad gp2x", {"--pad", "gp2x"}, ownpad(XBOX, "19 1 6", numbers), byNumber},
         {"a standard pad", {}, ownpad(XBOX, "11 1 6", standard), byLayout},
         {"--pad standard", {"--pad", "standard"}, ownpad("GP2X", "19 1 6", standard), byLayout},
     };
@@ -192,41 +150,25 @@ TEST_F(WithPad, EveryPollReadsItsButtonsFromThePadInOrder) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> options = c.options;
         options.insert(options.end(), {"--frame-log", "frames.log"});
-        EXPECT_EQ(play(c.pad.empty() ? std::vector<unsigned long>{START, START, 0, EXIT}
-                                     : std::vector<unsigned long>{},
-                       options, c.pad),
-                  0);
+        EXPECT_EQ(play(c.pad, options), 0);
         EXPECT_EQ(reads(), c.expected);
         EXPECT_EQ(support::readlines("frames.log").size(), 2u) << "the title, then one frame";
     }
 }
 
-// The buttons the game read held at each poll, from a recording.
-std::vector<unsigned long> recorded(const char *path) {
-    replay r;
-    std::string error;
-    EXPECT_TRUE(loadreplay(path, &r, &error)) << error;
-    std::vector<unsigned long> polls;
-    for (const replayrun &run : r.runs)
-        polls.insert(polls.end(), run.count, run.state);
-    return polls;
-}
-
 // Start, thrust both ways with the d-pad and the stick, both bases, the aim
 // both ways, a pause, and the shoulders to leave: the game reads what the
 // same run on the keys (the game's own buttons) gives it, poll for poll.
-TEST_F(WithPad, AWholeRunWithThePlayersOwnPadAndNoKeyboard) {
-    const char *buttons = "2; 1 b8; 1; 10 b0; 10 b0; 10 b4; 10 b4; 5 b13; 20 b0; 5 b12; "
-                          "15 b14; 15 b15; 2 b9; 10; 2 b9; 10; then b10 b11";
-    ASSERT_EQ(play({}, {"--record", "keys.rpl", "--frame-log", "keys.log"},
-                   ownpad("GP2X", "19 0 0", buttons)),
-              0);
-    std::vector<unsigned long> keys = recorded("keys.rpl");
+TEST_F(BuiltProgramWithPad, AWholeRunWithThePlayersOwnPadAndNoKeyboard) {
+    Script keys = parse("2; 1 start; 1; 20 up; 20 down; 5 right; 20 up; 5 left; 15 aimup; "
+                        "15 aimdown; 2 select; 10; 2 select; 10");
+    ASSERT_EQ(play(handheld(keys), {"--record", "keys.rpl", "--frame-log", "keys.log"}), 0);
+    std::vector<Buttons> read = recorded("keys.rpl");
     size_t frames = support::readlines("keys.log").size();
-    unsigned long everything = 0;
-    for (unsigned long poll : keys)
+    Buttons everything = 0;
+    for (Buttons poll : read)
         everything |= poll;
-    ASSERT_EQ(everything, 0xFF11ul) << "every button of the game, read held";
+    ASSERT_EQ(everything, UP | DOWN | START | SELECT | L | R | LEFT | RIGHT | AIMUP | AIMDOWN);
 
     const char *database =
         "050000004c050000cc09000000810000,PS4 Controller,a:b0,b:b1,back:b8,dpdown:h0.4,"
@@ -241,7 +183,7 @@ TEST_F(WithPad, AWholeRunWithThePlayersOwnPadAndNoKeyboard) {
         const char *what;
         std::vector<std::string> options;
         const char *file;
-        Environment pad;
+        support::Environment pad;
     } cases[] = {
         {"the default layout",
          {},
@@ -275,27 +217,24 @@ TEST_F(WithPad, AWholeRunWithThePlayersOwnPadAndNoKeyboard) {
         std::filesystem::remove("torvanel.sco");
         std::vector<std::string> options = c.options;
         options.insert(options.end(), {"--record", "pad.rpl", "--frame-log", "pad.log"});
-        ASSERT_EQ(play({}, options, c.pad), 0) << "left with the shoulders";
-        EXPECT_EQ(recorded("pad.rpl"), keys);
+        ASSERT_EQ(play(c.pad, options), 0) << "left with the shoulders";
+        EXPECT_EQ(recorded("pad.rpl"), read);
         EXPECT_EQ(support::readlines("pad.log").size(), frames);
         std::filesystem::remove("torvanel.pad");
     }
 }
 
 // What the game reads at each poll of a game, for one pad's controls.
-TEST_F(WithPad, WhatThePadsControlsHoldPollByPoll) {
-    constexpr unsigned long UP = 1ul << 0, DOWN = 1ul << 4, L = 1ul << 10, R = 1ul << 11,
-                            LEFT = 1ul << 12, RIGHT = 1ul << 13, AIMUP = 1ul << 14;
-    const int Z = 12000; // the dead zone
+TEST_F(BuiltProgramWithPad, WhatThePadsControlsHoldPollByPoll) {
+    const std::string Z = "12000", Z1 = "12001"; // the dead zone's edge
     struct Case {
         const char *what;
         std::string controls;
-        std::vector<unsigned long> polls; // from the game's first frame on
+        std::vector<Buttons> polls; // from the game's first frame on
     } cases[] = {
         {"the dead zone's edges",
-         "1 a1=-" + std::to_string(Z) + "; 1 a1=-" + std::to_string(Z + 1) +
-             "; 1 a1=" + std::to_string(Z) + "; 1 a1=" + std::to_string(Z + 1) + "; 1 a0=-" +
-             std::to_string(Z + 1) + "; 1 a0=" + std::to_string(Z + 1),
+         "1 a1=-" + Z + "; 1 a1=-" + Z1 + "; 1 a1=" + Z + "; 1 a1=" + Z1 + "; 1 a0=-" + Z1 +
+             "; 1 a0=" + Z1,
          {0, UP, 0, DOWN, LEFT, RIGHT}},
         {"d-pad and stick at once",
          "1 h0.1 a1=-30000; 1 h0.1 a1=30000; 1 h0.9 a0=30000",
@@ -307,8 +246,8 @@ TEST_F(WithPad, WhatThePadsControlsHoldPollByPoll) {
          "1 tap:b3; 1; 1 tap:h0.4; 1 tap:a0=30000; 1 tap:a0=9000; 1",
          {AIMUP, 0, DOWN, RIGHT, 0, 0}},
         {"one shoulder alone, then both", "30 b4; 30 b5; 1 b4 b5; 5",
-         [&] {
-             std::vector<unsigned long> p(30, L);
+         [] {
+             std::vector<Buttons> p(30, L);
              p.insert(p.end(), 30, R);
              p.push_back(L | R); // the game ends there
              return p;
@@ -316,28 +255,25 @@ TEST_F(WithPad, WhatThePadsControlsHoldPollByPoll) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(play({}, {"--record", "run.rpl"},
-                       ownpad(XBOX, "11 1 6", "1; 1 tap:b7; 1; " + c.controls + "; then b4 b5")),
+        ASSERT_EQ(play(ownpad(XBOX, "11 1 6", "1; 1 tap:b7; 1; " + c.controls + "; then b4 b5"),
+                       {"--record", "run.rpl"}),
                   0);
-        std::vector<unsigned long> expected = {0, START, 0}; // started by a tap
+        std::vector<Buttons> expected = {0, START, 0}; // started by a tap
         expected.insert(expected.end(), c.polls.begin(), c.polls.end());
-        if (expected.back() != (L | R))
-            expected.push_back(L | R);
+        if (expected.back() != EXIT)
+            expected.push_back(EXIT);
         EXPECT_EQ(recorded("run.rpl"), expected);
     }
 }
 
-// A pad with fewer controls than the layout names: what it lacks is never
+// A pad with fewer controls than its mapping names: what it lacks is never
 // read and never held.
-TEST_F(WithPad, ControlsThePadLacksAreNeverHeld) {
-    ASSERT_EQ(play({},
+TEST_F(BuiltProgramWithPad, ControlsThePadLacksAreNeverHeld) {
+    ASSERT_EQ(play(ownpad("Tiny pad", "4 0 1", "1 b3; 1; 5 h0.1 a1=-30000 b9; then b0 b1"),
                    {"--record", "run.rpl", "--pad-map",
-                    "start:b3,leftshoulder:b0,"
-                    "rightshoulder:b1,dpup:h0.1,"
-                    "lefty:a1,y:b9"},
-                   ownpad("Tiny pad", "4 0 1", "1 b3; 1; 5 h0.1 a1=-30000 b9; then b0 b1")),
+                    "start:b3,leftshoulder:b0,rightshoulder:b1,dpup:h0.1,lefty:a1,y:b9"}),
               0);
-    std::vector<unsigned long> expected = {START, 0, 0, 0, 0, 0, 0, EXIT};
+    std::vector<Buttons> expected = {START, 0, 0, 0, 0, 0, 0, EXIT};
     EXPECT_EQ(recorded("run.rpl"), expected);
     for (const auto &[poll, controls] : reads())
         for (const std::string &control : controls)
@@ -345,7 +281,7 @@ TEST_F(WithPad, ControlsThePadLacksAreNeverHeld) {
                 << control << " read at poll " << poll;
 }
 
-// A mapping that cannot be read stops the program before anything starts.
+// A mapping that cannot be read stops the program before any file is made.
 TEST(BuiltProgram, AMalformedPadMappingIsRefusedWithStatus2) {
     struct Case {
         std::vector<std::string> options;
@@ -370,7 +306,7 @@ TEST(BuiltProgram, AMalformedPadMappingIsRefusedWithStatus2) {
             std::ofstream("torvanel.pad") << c.file;
         std::vector<std::string> options = c.options;
         options.insert(options.end(), {"--record", "run.rpl", "--frame-log", "frames.log"});
-        auto [status, err] = finish(start("dummy", options));
+        auto [status, out, err] = runprogram(options);
         EXPECT_EQ(status, 2);
         EXPECT_EQ(err, c.error);
         std::vector<std::string> left;
@@ -379,8 +315,7 @@ TEST(BuiltProgram, AMalformedPadMappingIsRefusedWithStatus2) {
         std::sort(left.begin(), left.end());
         std::vector<std::string> before = {"torvanel.ttf"};
         if (c.file)
-            before.push_back("torvanel.pad");
-        std::sort(before.begin(), before.end());
+            before.insert(before.begin(), "torvanel.pad");
         EXPECT_EQ(left, before) << "no file made";
     }
     // A layout chosen on the command line leaves the file unread.
@@ -389,35 +324,29 @@ TEST(BuiltProgram, AMalformedPadMappingIsRefusedWithStatus2) {
                                              {"--pad-map", "leftshoulder:b4,rightshoulder:b5"}}) {
         support::ScratchDir dir;
         std::ofstream("torvanel.pad") << "dpup:x3\n";
-        auto [status, err] = finish(start("dummy", options,
-                                          {{"LD_PRELOAD", TORVANEL_FAKEPAD},
-                                           {"FAKEPAD_POLLS", std::to_string(EXIT)},
-                                           {"FAKEPAD_RAW", "then b4 b5"}}));
+        auto [status, out, err] =
+            runprogram(options, {{"LD_PRELOAD", TORVANEL_FAKEPAD},
+                                 {"FAKEPAD_SCRIPT", format(parse("then L R"))},
+                                 {"FAKEPAD_RAW", "then b4 b5"}});
         EXPECT_EQ(status, 0) << options[0] << ": " << err;
     }
 }
 
 // The recording keeps what the game read from the pad.
-TEST_F(WithPad, ARecordedRunWithThePadPlaysBackTheSame) {
-    std::vector<unsigned long> polls = {START, 0};
-    for (int i = 0; i < 300; i++) {
-        unsigned long thrust = i % 60 < 30 ? 1ul << 0 : 1ul << 4;
-        unsigned long aim = i % 90 < 45 ? 1ul << 14 : 1ul << 15;
-        unsigned long base = i % 120 < 60 ? 1ul << 12 : 1ul << 13;
-        polls.push_back(thrust | aim | base);
-    }
-    polls.push_back(EXIT);
-    ASSERT_EQ(play(polls, {"--record", "run.rpl", "--frame-log", "live.log"}), 0);
+TEST_F(BuiltProgramWithPad, ARecordedRunWithThePadPlaysBackTheSame) {
+    Script polls = parse("1 start; 1");
+    for (int i = 0; i < 300; i++)
+        polls.add(1, (i % 60 < 30 ? UP : DOWN) | (i % 90 < 45 ? AIMUP : AIMDOWN) |
+                         (i % 120 < 60 ? LEFT : RIGHT));
+    ASSERT_EQ(play(handheld(polls), {"--record", "run.rpl", "--frame-log", "live.log"}), 0);
     std::filesystem::remove("torvanel.sco"); // both runs start from the same best score
     // The pad is still there, holding other buttons, and a mapping file
     // that would be refused: a replay looks at neither.
     std::ofstream("torvanel.pad") << "dpup:x3\n";
-    auto [status, err] =
-        finish(start("dummy", {"--replay", "run.rpl", "--fast", "--frame-log", "again.log"},
-                     {{"LD_PRELOAD", TORVANEL_FAKEPAD},
-                      {"FAKEPAD_POLLS", std::to_string(START)},
-                      {"FAKEPAD_LOG", "reads.log"}}));
-    ASSERT_EQ(status, 0) << err;
+    std::filesystem::remove("reads.log");
+    ASSERT_EQ(play(handheld(parse("then start")),
+                   {"--replay", "run.rpl", "--fast", "--frame-log", "again.log"}),
+              0);
     std::vector<std::string> live = support::readlines("live.log");
     EXPECT_EQ(live.size(), 302u);
     EXPECT_EQ(support::readlines("again.log"), live);
