@@ -20,7 +20,8 @@ void refuse(const std::string &why);
 
 /* desktop_keys.cpp: the keyboard as the pad's buttons, and the event queue. */
 
-/* Drains the window's events: close requests, F12, Alt+Enter. */
+/* Drains the window's events: close requests, F12, Alt+Enter; the
+ * joystick's go to the pad (notepadevent). */
 void pumpevents();
 /* 1 from the first close request (or SIGINT/SIGTERM) on. */
 int closerequested();

@@ -1,7 +1,8 @@
 /* A Linux desktop: the keyboard or the player's own pad stands in for the
  * handheld's, the pace is 60 polls per second, the picture is shown in a
- * window scaled up or fullscreen, and runs can be recorded and played back. Each of those lives in
- * its own desktop_*.cpp; this file only answers what the seam asks. */
+ * window scaled up or fullscreen, and runs can be recorded and played back.
+ * Each of those lives in its own desktop_*.cpp; this file only answers what
+ * the seam asks. */
 #include "platform.h"
 
 #include <stdio.h>
