@@ -105,12 +105,12 @@ int finishrecording(unsigned long last) {
     std::string error;
     int ok = recorder.finish(&error);
     if (!ok) {
-        fprintf(stderr, "torvanel: %s\n", error.c_str());
+        complain(error);
     }
     if (framelog != NULL) {
         int written = !ferror(framelog);
         if (fclose(framelog) != 0 || !written) {
-            fprintf(stderr, "torvanel: cannot write the frame log %s\n", framelogname);
+            complain(std::string("cannot write the frame log ") + framelogname);
             ok = 0;
         }
         framelog = NULL;
