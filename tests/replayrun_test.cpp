@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -24,23 +26,45 @@ namespace {
 
 const unsigned long START = 1ul << 8, UP = 1ul << 0, EXIT = (1ul << 10) | (1ul << 11);
 
+// A running program; one that a failed test leaves running is killed.
 struct Child {
     pid_t pid = -1;
+    Child() = default;
+    Child(Child &&other) : pid(std::exchange(other.pid, -1)) {}
+    ~Child() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    // The exit status, or 128 + the signal that ended it; a program that
+    // does not end within the limit is killed and fails the test.
     int wait() {
         int status = 0;
-        waitpid(pid, &status, 0);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the program did not end";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 };
 
-// Starts the program in the current folder; its output goes to out.txt and
-// err.txt there.
-Child start(std::vector<std::string> args, const char *videodriver = "dummy") {
+// Starts the program in the current folder; its output goes to out.txt (or
+// `stdoutpath`) and err.txt there.
+Child start(std::vector<std::string> args, const char *videodriver = "dummy",
+            const char *stdoutpath = "out.txt") {
     args.insert(args.begin(), TORVANEL_PROGRAM);
     Child c;
     c.pid = fork();
     if (c.pid == 0) {
-        int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        int out = open(stdoutpath, O_WRONLY | O_CREAT | O_TRUNC, 0666);
         int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
         dup2(out, 1);
         dup2(err, 2);
@@ -55,8 +79,9 @@ Child start(std::vector<std::string> args, const char *videodriver = "dummy") {
     return c;
 }
 
-int run(std::vector<std::string> args, const char *videodriver = "dummy") {
-    return start(std::move(args), videodriver).wait();
+int run(std::vector<std::string> args, const char *videodriver = "dummy",
+        const char *stdoutpath = "out.txt") {
+    return start(std::move(args), videodriver, stdoutpath).wait();
 }
 
 std::string text(const fs::path &p) {
@@ -88,14 +113,32 @@ TEST(Program, HelpAndBadOptions) {
     support::ScratchDir dir;
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_NE(text("out.txt").find("--replay FILE"), std::string::npos);
+    // Help the player never got is no success.
+    EXPECT_EQ(run({"--help"}, "dummy", "/dev/full"), 1);
+    EXPECT_NE(text("err.txt").find("cannot write the help"), std::string::npos) << text("err.txt");
 
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{"--scale", "9"}, {"--bogus"}, {"--fast"}, {"extra"}}) {
-        SCOPED_TRACE(args[0]);
-        EXPECT_EQ(run(args, "nosuchdriver"), 2);
+    // What the player typed is echoed with its control characters escaped,
+    // so the line stays one line.
+    struct Case {
+        std::vector<std::string> args;
+        const char *mentions;
+    } cases[] = {
+        {{"--scale", "9"}, "\"9\""},
+        {{"--bogus"}, "--bogus"},
+        {{"--fast"}, "--fast"},
+        {{"extra"}, "extra"},
+        {{"--scale", "1\n"}, "\"1\\n\""},
+        {{"--bo\x1b[2Jgus\\"}, "\"--bo\\x1b[2Jgus\\\\\""},
+        {{"--replay", "no\nsuch\r.rpl"}, "no\\nsuch\\x0d.rpl: "},
+        {{"--record", "gone\x7f/run.rpl"}, "gone\\x7f/run.rpl: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(run(c.args, "nosuchdriver"), 2);
         std::string err = text("err.txt");
         EXPECT_EQ(err.rfind("torvanel: ", 0), 0u) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
     }
 }
 
@@ -247,3 +290,131 @@ TEST(Program, UnwrittenRecordingsAndLogsEndWithStatus1) {
 }
 
 } // namespace
+
+// The first `polls` polls of a recording.
+std::vector<replayrun> firstpolls(const std::vector<replayrun> &runs, unsigned long polls) {
+    std::vector<replayrun> out;
+    for (const replayrun &r : runs) {
+        if (polls == 0)
+            break;
+        out.push_back({std::min(r.count, polls), r.state});
+        polls -= out.back().count;
+    }
+    return out;
+}
+
+// Ctrl+C, SIGTERM and a closed terminal end a run the way the exit chord
+// at that poll would, whatever the game waits for: the title's wait for
+// START's release and the pause's waits read nothing but START or SELECT,
+// held here for billions of polls. Each run is checked against the replay
+// cut short where the signal came (its end holds the chord): the same
+// pictures, the same score file.
+struct Held {
+    const char *what;
+    std::vector<replayrun> runs;
+    bool fast;
+    size_t shown; // pictures before the signal
+    // Polls before the signal's: a number, or that many more than the
+    // pictures shown where each poll shows one.
+    long polls;
+    bool perpicture;
+    bool scores;
+};
+
+std::vector<Held> heldcases() {
+    const unsigned long SELECT = 1ul << 9, FOREVER = 4000000000ul;
+    // 599 frames of a game, which scores in them; SELECT at poll 624.
+    auto game = [](std::vector<replayrun> more) {
+        std::vector<replayrun> runs = {{20, 0}, {3, START}, {600, 0}};
+        runs.insert(runs.end(), more.begin(), more.end());
+        return runs;
+    };
+    return {
+        {"Title", {{FOREVER, 0}}, true, 5, -1, true, false},
+        {"TitleStartHeld", {{20, 0}, {FOREVER, START}}, true, 21, 21, false, false},
+        {"Play", game({{FOREVER, 0}}), false, 40, 2, true, false},
+        {"PausingSelectHeld", game({{FOREVER, SELECT}}), true, 620, 624, false, true},
+        {"Paused", game({{1, SELECT}, {FOREVER, 0}}), true, 620, 625, false, true},
+        {"ResumingSelectHeld", game({{1, SELECT}, {5, 0}, {FOREVER, SELECT}}), true, 620, 630,
+         false, true},
+    };
+}
+
+void PrintTo(const Held &h, std::ostream *os) {
+    *os << h.what;
+}
+
+class StopSignal : public ::testing::TestWithParam<std::tuple<Held, int>> {};
+
+TEST_P(StopSignal, EndsTheRunAsLPlusRWouldWhateverIsHeld) {
+    const auto &[c, sig] = GetParam();
+    support::ScratchDir dir;
+    writereplay("held.rpl", 5, c.runs);
+    std::vector<std::string> args = {"--replay", "held.rpl", "--frame-log", "f.log"};
+    if (c.fast)
+        args.push_back("--fast");
+    Child game = start(args);
+    waitlines("f.log", c.shown);
+    // Into the wait that follows the last picture.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(game.pid, sig);
+    ASSERT_EQ(game.wait(), 0) << text("err.txt");
+    EXPECT_EQ(text("err.txt"), "");
+    std::vector<std::string> frames = readlines("f.log");
+    std::vector<unsigned char> score = support::readfile("torvanel.sco");
+    EXPECT_EQ(!score.empty(), c.scores);
+
+    fs::remove("torvanel.sco");
+    long polls = c.perpicture ? long(frames.size()) + c.polls : c.polls;
+    writereplay("same.rpl", 5, firstpolls(c.runs, (unsigned long)polls));
+    ASSERT_EQ(run({"--replay", "same.rpl", "--fast", "--frame-log", "f.log"}), 0);
+    EXPECT_EQ(readlines("f.log"), frames);
+    EXPECT_EQ(support::readfile("torvanel.sco"), score);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, StopSignal,
+                         ::testing::Combine(::testing::ValuesIn(heldcases()),
+                                            ::testing::Values(SIGTERM, SIGINT, SIGHUP)),
+                         [](const auto &info) {
+                             int sig = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).what) +
+                                    (sig == SIGTERM  ? "Term"
+                                     : sig == SIGINT ? "Int"
+                                                     : "Hup");
+                         });
+
+// True once the process has a handler of its own for the signal.
+bool catches(pid_t pid, int sig) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+    return false;
+}
+
+// SDL puts the default handlers back when it shuts down: signals that keep
+// coming then, while the recording and the frame log are finished, must not
+// cut them short.
+TEST(Program, SignalsWhileTheRunIsFinishedLoseNothing) {
+    support::ScratchDir dir;
+    Child game = start({"--record", "run.rpl", "--frame-log", "live.log"});
+    waitlines("live.log", 10);
+    ASSERT_TRUE(catches(game.pid, SIGHUP));
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; ended == 0 && i < 100000; i++) {
+        kill(game.pid, signals[i % 3]);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        ended = waitpid(game.pid, &status, WNOHANG);
+    }
+    ASSERT_EQ(ended, game.pid) << "the program did not end";
+    game.pid = -1;
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by " << strsignal(WTERMSIG(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << text("err.txt");
+    std::vector<std::string> live = readlines("live.log");
+    fs::remove("torvanel.sco");
+    ASSERT_EQ(run({"--replay", "run.rpl", "--fast", "--frame-log", "back.log"}), 0)
+        << text("err.txt");
+    EXPECT_EQ(readlines("back.log"), live);
+}
