@@ -1,4 +1,5 @@
 // The built program, started as a player would start it.
+#include "replay.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -120,15 +121,19 @@ TEST(BuiltProgram, SigtermOnTheTitleScreenLeavesCleanly) {
 class WithPad : public ::testing::Test {
   protected:
     support::ScratchDir dir;
-    // Runs the program on the pad's polls; returns its status.
-    int play(const std::vector<unsigned long> &polls, const std::vector<std::string> &options) {
+    // Starts the program on the pad's polls.
+    Child begin(const std::vector<unsigned long> &polls, const std::vector<std::string> &options) {
         std::string list;
         for (unsigned long mask : polls)
             list += (list.empty() ? "" : ",") + std::to_string(mask);
-        auto [status, err] = finish(start("dummy", options,
-                                          {{"LD_PRELOAD", TORVANEL_FAKEPAD},
-                                           {"FAKEPAD_POLLS", list},
-                                           {"FAKEPAD_LOG", "reads.log"}}));
+        return start("dummy", options,
+                     {{"LD_PRELOAD", TORVANEL_FAKEPAD},
+                      {"FAKEPAD_POLLS", list},
+                      {"FAKEPAD_LOG", "reads.log"}});
+    }
+    // Runs the program on the pad's polls; returns its status.
+    int play(const std::vector<unsigned long> &polls, const std::vector<std::string> &options) {
+        auto [status, err] = finish(begin(polls, options));
         EXPECT_EQ(err, "");
         return status;
     }
@@ -175,6 +180,53 @@ TEST_F(WithPad, ARecordedRunWithThePadPlaysBackTheSame) {
     std::vector<std::string> live = support::readlines("live.log");
     EXPECT_EQ(live.size(), 302u);
     EXPECT_EQ(support::readlines("again.log"), live);
+}
+
+// A stop signal with a pad button held: the pad adds nothing from then on,
+// so the game's waits for its release end, the run leaves with status 0, and
+// its recording plays back the same, score file included.
+TEST_F(WithPad, AStopSignalWithAButtonHeldEndsARunThatPlaysBackTheSame) {
+    constexpr unsigned long SELECT = 1ul << 9;
+    // START, ten frames of play, then SELECT at poll 12, held.
+    std::vector<unsigned long> pausing = {START, 0};
+    pausing.insert(pausing.end(), 10, 0);
+    pausing.push_back(SELECT);
+    struct Case {
+        const char *what;
+        std::vector<unsigned long> polls;
+        int waitfor; // the poll to reach before the signal
+        int sig;
+    } cases[] = {
+        {"START held on the title", {START}, 3, SIGTERM},
+        {"in play", {START, 0}, 30, SIGINT},
+        {"SELECT held in the pause", pausing, 15, SIGHUP},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("torvanel.sco");
+        std::filesystem::remove("reads.log");
+        Child game = begin(c.polls, {"--record", "run.rpl", "--frame-log", "live.log"});
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((reads().empty() || reads().rbegin()->first < c.waitfor) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(game.pid, c.sig);
+        auto [status, err] = finish(game);
+        ASSERT_EQ(status, 0) << err;
+        EXPECT_EQ(err, "");
+
+        replay recorded;
+        std::string error;
+        ASSERT_TRUE(loadreplay("run.rpl", &recorded, &error)) << error;
+        EXPECT_EQ(recorded.runs.back().state, EXIT) << "the chord alone, nothing from the pad";
+        std::vector<unsigned char> score = support::readfile("torvanel.sco");
+        std::filesystem::remove("torvanel.sco");
+        auto [again, againerr] =
+            finish(start("dummy", {"--replay", "run.rpl", "--fast", "--frame-log", "again.log"}));
+        ASSERT_EQ(again, 0) << againerr;
+        EXPECT_EQ(support::readlines("again.log"), support::readlines("live.log"));
+        EXPECT_EQ(support::readfile("torvanel.sco"), score);
+    }
 }
 
 } // namespace
