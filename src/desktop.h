@@ -17,14 +17,15 @@ const unsigned long EXITCHORD = (1ul << 10) | (1ul << 11);
 
 /* desktop_messages.cpp: what the desktop tells the player. */
 
-/* `text` with its control characters escaped: a newline as \n, a
- * backslash as \\, any other as \xNN. */
-std::string printable(const std::string &text);
-/* "torvanel: " and the line, printable, on stderr; 0 if it could not be
- * written. */
+/* "torvanel: " and the line, its names printable, on stderr; 0 if it could
+ * not be written. */
 int complain(const std::string &line);
 /* One line on stderr and status 2: a bad command line or input file. */
 void refuse(const std::string &why);
+/* Prints what the command line asked for (--help, --version, --where) on
+ * stdout and ends the program: status 0, or 1 if it did not reach the
+ * player. */
+void answer(const std::string &text);
 
 /* desktop_keys.cpp: the keyboard as the pad's buttons, and the event queue. */
 
@@ -76,5 +77,21 @@ void logframe(SDL_Surface *screen);
 int finishrecording(unsigned long last);
 /* Drops an unfinished recording and frame log. */
 void discardrecording();
+
+/* desktop_folders.cpp: the folder the game runs in. A folder that holds
+ * torvanel.ttf is a portable copy (the build folder, an unpacked archive):
+ * the game runs there as it always has. Otherwise the game is installed: the
+ * font comes from the installed data folder and the player's files (best
+ * score, screenshots, relative recordings and frame logs) go to
+ * $XDG_DATA_HOME/torvanel, made on first start. */
+
+/* Answers --version and --where; otherwise settles the folder and goes
+ * there. A relative --replay is the player's own file: it is made absolute
+ * first, so it is read from the folder the player started in. A folder that
+ * cannot be made or entered is one line on stderr and status 1. */
+void settlefolder(options *opts);
+/* The font file to open: "torvanel.ttf" in a portable copy, else the
+ * installed one. */
+const char *folderfont();
 
 #endif

@@ -4,10 +4,8 @@
  * desktop_*.cpp; this file only answers what the seam asks. */
 #include "platform.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <time.h>
 
 #include "SDL_ttf.h"
@@ -28,19 +26,20 @@ void startplatform(int argc, char *argv[]) {
     std::string error;
     switch (parseoptions(argc, argv, &opts, &error)) {
     case OPTIONS_HELP:
-        /* Help that did not reach the player is a failed run. */
-        if (fputs(optionsusage(), stdout) < 0 || fflush(stdout) != 0 || ferror(stdout)) {
-            complain(std::string("cannot write the help: ") + strerror(errno));
-            exit(1);
-        }
-        exit(0);
+        answer(optionsusage());
+        break;
     case OPTIONS_BAD:
         refuse(error);
         break;
     case OPTIONS_RUN:
         break;
     }
+    settlefolder(&opts);
     startrecording(opts);
+}
+
+const char *fontfile() {
+    return folderfont();
 }
 
 unsigned int startseed() {
