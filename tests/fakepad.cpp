@@ -2,9 +2,11 @@
 // with a pad where there is none. FAKEPAD_POLLS lists the buttons held at
 // each SDL_JoystickUpdate as decimal bit masks, separated by commas (the last
 // one holds from then on); FAKEPAD_LOG gets a line "poll button" for every
-// button read.
+// button read. FAKEPAD_RAISE="N,SIGNAL" sends the process that signal as it
+// polls for the Nth time (from 0), so a signal can come at an exact poll.
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -15,7 +17,10 @@ struct Pad {
     std::vector<unsigned long> polls;
     int poll = -1;
     std::FILE *log = nullptr;
+    int raiseat = -1, raised = 0;
     Pad() {
+        if (const char *r = std::getenv("FAKEPAD_RAISE"))
+            std::sscanf(r, "%d,%d", &raiseat, &raised);
         if (const char *list = std::getenv("FAKEPAD_POLLS")) {
             for (const char *p = list; *p;) {
                 char *end;
@@ -53,7 +58,10 @@ SDL_Joystick *SDL_JoystickOpen(int index) {
 }
 
 void SDL_JoystickUpdate(void) {
-    pad().poll++;
+    Pad &p = pad();
+    p.poll++;
+    if (p.poll == p.raiseat)
+        std::raise(p.raised);
 }
 
 Uint8 SDL_JoystickGetButton(SDL_Joystick *, int button) {

@@ -5,7 +5,8 @@ if(NOT TORVANEL_GP2X)
   torvanel_gtest(options_tests unit support.cpp options_test.cpp replay_test.cpp
                  picture_test.cpp replayrun_test.cpp)
   target_link_libraries(options_tests PRIVATE torvanel_platform PNG::PNG)
-  add_dependencies(options_tests torvanel)
+  target_compile_definitions(options_tests PRIVATE TORVANEL_FAKEPAD="$<TARGET_FILE:fakepad>")
+  add_dependencies(options_tests torvanel fakepad)
 
   # Each golden replay played back headless, picture by picture.
   add_executable(replaycheck replaycheck.cpp)

@@ -58,10 +58,12 @@ struct Child {
     }
 };
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // Runs argv in the current folder; its output goes to out.txt (or
 // `stdoutpath`) and err.txt there.
 Child spawn(std::vector<std::string> argv, const char *videodriver,
-            const char *stdoutpath = "out.txt") {
+            const char *stdoutpath = "out.txt", const Environment &environment = {}) {
     Child c;
     c.pid = fork();
     if (c.pid == 0) {
@@ -70,6 +72,8 @@ Child spawn(std::vector<std::string> argv, const char *videodriver,
         dup2(out, 1);
         dup2(err, 2);
         setenv("SDL_VIDEODRIVER", videodriver, 1);
+        for (const auto &[name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
         std::vector<char *> args;
         for (std::string &a : argv)
             args.push_back(a.data());
@@ -82,9 +86,9 @@ Child spawn(std::vector<std::string> argv, const char *videodriver,
 
 // Starts the program.
 Child start(std::vector<std::string> args, const char *videodriver = "dummy",
-            const char *stdoutpath = "out.txt") {
+            const char *stdoutpath = "out.txt", const Environment &environment = {}) {
     args.insert(args.begin(), TORVANEL_PROGRAM);
-    return spawn(std::move(args), videodriver, stdoutpath);
+    return spawn(std::move(args), videodriver, stdoutpath, environment);
 }
 
 int run(std::vector<std::string> args, const char *videodriver = "dummy",
@@ -382,8 +386,6 @@ TEST(Program, UnwrittenRecordingsAndLogsEndWithStatus1) {
     EXPECT_EQ(readlines("back.log"), readlines("live.log"));
 }
 
-} // namespace
-
 // The first `polls` polls of a recording.
 std::vector<replayrun> firstpolls(const std::vector<replayrun> &runs, unsigned long polls) {
     std::vector<replayrun> out;
@@ -399,42 +401,38 @@ std::vector<replayrun> firstpolls(const std::vector<replayrun> &runs, unsigned l
 // Ctrl+C, SIGTERM and a closed terminal end a run the way the exit chord
 // at that poll would, whatever the game waits for: the title's wait for
 // START's release and the pause's waits read nothing but START or SELECT,
-// held here for billions of polls. Each run is checked against the replay
-// cut short where the signal came (its end holds the chord): the same
-// pictures, the same score file.
+// held here for billions of polls. The signal comes at an exact poll (the
+// stand-in pad sends it), and the run must show what the replay cut short
+// there shows, its end holding the chord: the same pictures, the same score
+// file.
 struct Held {
     const char *what;
     std::vector<replayrun> runs;
-    bool fast;
-    size_t shown; // pictures before the signal
-    // Polls before the signal's: a number, or that many more than the
-    // pictures shown where each poll shows one.
-    long polls;
-    bool perpicture;
+    unsigned long at; // the poll the signal comes at, from 0
     bool scores;
 };
 
+void PrintTo(const Held &h, std::ostream *os) {
+    *os << h.what;
+}
+
 std::vector<Held> heldcases() {
     const unsigned long SELECT = 1ul << 9, FOREVER = 4000000000ul;
-    // 599 frames of a game, which scores in them; SELECT at poll 624.
+    // START read at poll 20, play from poll 24 (it has scored by poll 300),
+    // SELECT read at poll 623.
     auto game = [](std::vector<replayrun> more) {
         std::vector<replayrun> runs = {{20, 0}, {3, START}, {600, 0}};
         runs.insert(runs.end(), more.begin(), more.end());
         return runs;
     };
     return {
-        {"Title", {{FOREVER, 0}}, true, 5, -1, true, false},
-        {"TitleStartHeld", {{20, 0}, {FOREVER, START}}, true, 21, 21, false, false},
-        {"Play", game({{FOREVER, 0}}), false, 40, 2, true, false},
-        {"PausingSelectHeld", game({{FOREVER, SELECT}}), true, 620, 624, false, true},
-        {"Paused", game({{1, SELECT}, {FOREVER, 0}}), true, 620, 625, false, true},
-        {"ResumingSelectHeld", game({{1, SELECT}, {5, 0}, {FOREVER, SELECT}}), true, 620, 630,
-         false, true},
+        {"Title", {{FOREVER, 0}}, 10, false},
+        {"TitleStartHeld", {{20, 0}, {FOREVER, START}}, 25, false},
+        {"Play", game({{FOREVER, 0}}), 300, true},
+        {"PausingSelectHeld", game({{FOREVER, SELECT}}), 630, true},
+        {"Paused", game({{1, SELECT}, {FOREVER, 0}}), 630, true},
+        {"ResumingSelectHeld", game({{1, SELECT}, {5, 0}, {FOREVER, SELECT}}), 635, true},
     };
-}
-
-void PrintTo(const Held &h, std::ostream *os) {
-    *os << h.what;
 }
 
 class StopSignal : public ::testing::TestWithParam<std::tuple<Held, int>> {};
@@ -443,25 +441,21 @@ TEST_P(StopSignal, EndsTheRunAsLPlusRWouldWhateverIsHeld) {
     const auto &[c, sig] = GetParam();
     support::ScratchDir dir;
     writereplay("held.rpl", 5, c.runs);
-    std::vector<std::string> args = {"--replay", "held.rpl", "--frame-log", "f.log"};
-    if (c.fast)
-        args.push_back("--fast");
-    Child game = start(args);
-    waitlines("f.log", c.shown);
-    // Into the wait that follows the last picture.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(game.pid, sig);
-    ASSERT_EQ(game.wait(), 0) << text("err.txt");
+    ASSERT_EQ(start({"--replay", "held.rpl", "--fast", "--frame-log", "held.log"}, "dummy",
+                    "out.txt",
+                    {{"LD_PRELOAD", TORVANEL_FAKEPAD},
+                     {"FAKEPAD_RAISE", std::to_string(c.at) + "," + std::to_string(sig)}})
+                  .wait(),
+              0)
+        << text("err.txt");
     EXPECT_EQ(text("err.txt"), "");
-    std::vector<std::string> frames = readlines("f.log");
     std::vector<unsigned char> score = support::readfile("torvanel.sco");
     EXPECT_EQ(!score.empty(), c.scores);
 
     fs::remove("torvanel.sco");
-    long polls = c.perpicture ? long(frames.size()) + c.polls : c.polls;
-    writereplay("same.rpl", 5, firstpolls(c.runs, (unsigned long)polls));
+    writereplay("same.rpl", 5, firstpolls(c.runs, c.at));
     ASSERT_EQ(run({"--replay", "same.rpl", "--fast", "--frame-log", "same.log"}), 0);
-    EXPECT_EQ(readlines("same.log"), frames);
+    EXPECT_EQ(readlines("held.log"), readlines("same.log"));
     EXPECT_EQ(support::readfile("torvanel.sco"), score);
 }
 
@@ -511,3 +505,5 @@ TEST(Program, SignalsWhileTheRunIsFinishedLoseNothing) {
         << text("err.txt");
     EXPECT_EQ(readlines("back.log"), live);
 }
+
+} // namespace
