@@ -38,8 +38,7 @@ unsigned long heldkeys();
 
 /* desktop_signals.cpp: SIGINT, SIGTERM and SIGHUP as close requests. */
 
-/* Called once SDL is up: from then on, until the program ends, these
- * signals only set a flag. */
+/* From then on, until the program ends, these signals only set a flag. */
 void catchstopsignals();
 /* 1 once one of them has come. */
 int stopsignalled();

@@ -1,8 +1,8 @@
 /* Ctrl+C, SIGTERM and a closed terminal (SIGHUP) ask the game to stop the
  * way closing its window does. SDL catches only the first two, and puts the
  * defaults back when it shuts down, before the recording and the frame log
- * are finished; handlers of our own, set once SDL is up, replace its and
- * outlive it. */
+ * are finished. Handlers of our own, set before SDL starts, keep it from
+ * setting its own (it only replaces the defaults) and outlive it. */
 #include "desktop.h"
 
 #include <signal.h>

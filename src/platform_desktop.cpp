@@ -35,6 +35,8 @@ void startplatform(int argc, char *argv[]) {
         break;
     }
     settlefolder(&opts);
+    /* Before any file of the run is made, so none is left unfinished. */
+    catchstopsignals();
     startrecording(opts);
 }
 
@@ -47,7 +49,6 @@ unsigned int startseed() {
 }
 
 SDL_Surface *openscreen() {
-    catchstopsignals();
     return openwindow(opts.scale, opts.fullscreen);
 }
 

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 namespace {
 
 // One test: a close request is remembered for the rest of the run.
@@ -37,10 +35,6 @@ TEST(DesktopPad, AClosedWindowHoldsTheExitChordFromThenOn) {
     SDL_Event left;
     EXPECT_EQ(SDL_PollEvent(&left), 0) << "the queue is drained at every poll";
     SDL_Quit();
-    // The desktop's stop handlers outlive SDL; a program this process starts
-    // later must not be seen catching SIGTERM before it has even begun.
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(sig, SIG_DFL);
 }
 
 } // namespace
