@@ -22,7 +22,7 @@ using support::Outcome;
 using support::Running;
 using support::runprogram;
 
-// True once the process handles SIGTERM itself, that is, SDL is up.
+// True once the process handles SIGTERM itself: the program has begun.
 bool catchesterm(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -57,7 +57,7 @@ TEST(BuiltProgram, SigtermOnTheTitleScreenLeavesCleanly) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!catchesterm(r.pid()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(catchesterm(r.pid())) << "SDL never came up";
+    ASSERT_TRUE(catchesterm(r.pid())) << "the program never began";
     kill(r.pid(), SIGTERM);
     auto [status, out, err] = r.finish();
     EXPECT_EQ(status, 0) << err;
