@@ -19,20 +19,16 @@ namespace {
 options opts;
 unsigned long held = 0; /* the buttons at the last poll, bit n for button n */
 unsigned long seen = 0; /* what the game has read held since then, pad included */
+int closed = 0;         /* a close request came: the exit chord alone is held */
 
 } // namespace
-
-void refuse(const std::string &why) {
-    fprintf(stderr, "torvanel: %s\n", why.c_str());
-    exit(2);
-}
 
 void startplatform(int argc, char *argv[]) {
     std::string error;
     switch (parseoptions(argc, argv, &opts, &error)) {
     case OPTIONS_HELP:
-        fputs(optionsusage(), stdout);
-        exit(0);
+        answer(optionsusage());
+        break;
     case OPTIONS_BAD:
         refuse(error);
         break;
@@ -40,6 +36,8 @@ void startplatform(int argc, char *argv[]) {
         break;
     }
     settlefolder(&opts);
+    /* Before any file of the run is made, so none is left unfinished. */
+    catchstopsignals();
     /* A malformed mapping is refused before any file of the run is made. */
     startpad(opts);
     startrecording(opts);
@@ -67,10 +65,13 @@ void updatepad(SDL_Joystick *joy) {
         pollpad(joy);
     }
     unsigned long state = recordpoll(seen, heldkeys());
-    /* A closed window ends the game the way L + R does, score saved; the
-     * recording keeps it that way, so the run plays back the same. */
+    /* From a close request on, L + R alone is held, keys and pad ignored: a
+     * game ends the way L + R ends it, score saved, and every wait for a
+     * release ends at once. Held START or SELECT would keep those waits
+     * going. The recording keeps it so, and plays back the same. */
     if (closerequested()) {
-        state |= EXITCHORD;
+        closed = 1;
+        state = EXITCHORD;
     }
     held = state;
     seen = state;
@@ -82,7 +83,7 @@ int readbutton(SDL_Joystick *joy, int button) {
     if (button < 0 || button >= BUTTONS) {
         return 0;
     }
-    int pad = !replaying() && padheld(joy, button);
+    int pad = !replaying() && !closed && padheld(joy, button);
     if (pad) {
         seen |= 1ul << button;
     }
@@ -103,7 +104,7 @@ void handback() {
 }
 
 void fail(const char *what, const char *why) {
-    fprintf(stderr, "torvanel: %s: %s\n", what, why);
+    complain(std::string(what) + ": " + why);
     discardrecording();
     if (TTF_WasInit()) {
         TTF_Quit();

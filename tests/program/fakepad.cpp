@@ -2,7 +2,8 @@
 // with a pad where there is none. FAKEPAD_SCRIPT holds a pad script
 // (padscript.h) played one poll per SDL_JoystickUpdate; FAKEPAD_LOG gets a
 // line for every control read: the poll, then bN for button N, hN for hat N,
-// aN for axis N.
+// aN for axis N. FAKEPAD_RAISE="N,SIGNAL" sends the process that signal at
+// its poll N (from 0), so it comes at an exact poll.
 //
 // Unless told otherwise the pad is the handheld's: named "GP2X", 19 buttons,
 // no hats or axes, so a script's buttons are the game's. FAKEPAD_NAME names
@@ -14,6 +15,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,7 +28,11 @@ struct Pad {
     padscript::Script script;
     long poll = -1;
     std::FILE *log = nullptr;
+    long raiseat = -1;
+    int raised = 0;
     Pad() {
+        if (const char *r = std::getenv("FAKEPAD_RAISE"))
+            std::sscanf(r, "%ld,%d", &raiseat, &raised);
         if (const char *text = std::getenv("FAKEPAD_SCRIPT")) {
             try {
                 script = padscript::parse(text);
@@ -107,8 +113,11 @@ SDL_Joystick *SDL_JoystickOpen(int index) {
 }
 
 void SDL_JoystickUpdate(void) {
-    pad().poll++;
-    controls().update(pad().poll);
+    Pad &p = pad();
+    p.poll++;
+    controls().update(p.poll);
+    if (p.poll == p.raiseat)
+        std::raise(p.raised);
 }
 
 const char *SDL_JoystickName(int index) {
