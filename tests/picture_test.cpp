@@ -1,5 +1,6 @@
 // Scaling, the picture's fingerprint, and screenshots.
 #include "picture.h"
+#include "screenshot.h"
 #include "support.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,64 @@
+/* The desktop's own parts behind the seam, one file each: the keyboard and
+ * the window's events, the window, the pace, and recorded runs. Only
+ * platform_desktop.cpp puts them together. */
+#ifndef TORVANEL_DESKTOP_H
+#define TORVANEL_DESKTOP_H
+
+#include <string>
+
+#include "SDL.h"
+
+#include "options.h"
+#include "platform.h"
+
+const int BUTTONS = 19;
+/* L and R at once: ends a game and the program. */
+const unsigned long EXITCHORD = (1ul << 10) | (1ul << 11);
+
+/* One line on stderr and status 2: a bad command line or input file. */
+void refuse(const std::string &why);
+
+/* desktop_keys.cpp: the keyboard as the pad's buttons, and the event queue. */
+
+/* Drains the window's events: close requests, F12, Alt+Enter. */
+void pumpevents();
+/* 1 from the first close request (or SIGINT/SIGTERM) on. */
+int closerequested();
+/* The buttons whose keys are held, bit n for button n. */
+unsigned long heldkeys();
+
+/* desktop_window.cpp: the window or the full screen the picture is shown in. */
+
+/* Opens the window; returns the 320x240 16-bit surface the game draws on,
+ * NULL if not even that can be made. */
+SDL_Surface *openwindow(int scale, int fullscreen);
+/* Shows the game's picture in the window. */
+void showpicture(SDL_Surface *screen);
+void togglefullscreen();
+/* Saves the game's picture beside the program, saying where. */
+void takescreenshot();
+
+/* desktop_pace.cpp: 60 polls per second. */
+void waitframe();
+
+/* desktop_record.cpp: recordings, playback and the frame log. */
+
+/* Loads a replay, opens a recording and the frame log; refuses what it
+ * cannot (status 2). */
+void startrecording(const options &o);
+/* The seed of the run: the replay's, or `clock` when live. */
+unsigned int recordseed(unsigned int clock);
+/* 1 while a replay, not the player, holds the buttons. */
+int replaying();
+/* One call per poll: records the previous poll as the game read it
+ * (`previous`), and returns this poll's buttons: the replay's, or `live`. */
+unsigned long recordpoll(unsigned long previous, unsigned long live);
+/* Writes the CRC-32 of a presented picture to the frame log, if any. */
+void logframe(SDL_Surface *screen);
+/* Records the last poll and completes the recording and the frame log;
+ * 0 (the reason said on stderr) if either could not be written. */
+int finishrecording(unsigned long last);
+/* Drops an unfinished recording and frame log. */
+void discardrecording();
+
+#endif
