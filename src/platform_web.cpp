@@ -5,7 +5,8 @@
  *
  * For the tests the page can play a recorded run instead (?replay=URL,
  * &fast=1 without pacing) and hand the CRC of every picture it presents,
- * and the score file the run leaves, to the page's script. */
+ * and the score file the run leaves, to the page's script; ?crc=1 does the
+ * same for a player's game, with the buttons seen at every poll. */
 #include "platform.h"
 
 #include <stdio.h>
@@ -58,6 +59,8 @@ EM_JS(void, startfetch, (const char *url, const char *path), {
 EM_JS(int, fetched, (void), { return Module.torvanelFetched; })
 
 EM_JS(void, reportframe, (unsigned int crc), { Module.torvanelFrame(crc >>> 0); })
+
+EM_JS(void, reportpoll, (unsigned int state), { Module.torvanel.polls.push(state >>> 0); })
 
 EM_JS(void, showpicture, (const void *rgba, int w, int h), { Module.torvanelShow(rgba, w, h); })
 
@@ -213,6 +216,9 @@ void updatepad(SDL_Joystick *) {
         state = EXITCHORD;
     }
     held = state;
+    if (reporting) {
+        reportpoll((unsigned int)state);
+    }
 }
 
 int readbutton(SDL_Joystick *, int button) {
