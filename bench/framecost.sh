@@ -3,17 +3,17 @@
 # counted by callgrind headless. Prints a table; asserts nothing.
 # Usage: bench/framecost.sh [FRAMES]   (default 600)
 set -euo pipefail
-cd "$(dirname "$0")/.."
 frames=${1:-600}
+. "$(dirname "$0")/../tools/common.sh"
 
-tools/deps.sh valgrind >/dev/null
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target torvanel_game torvanel_font >/dev/null
+needpackages "${BUILD_PACKAGES[@]}" valgrind python3 >/dev/null
+configure build
+build build torvanel_game torvanel_durable torvanel_font >/dev/null
 out=build/bench
 mkdir -p "$out"
 # Built like the game itself: the same flags as the library it links.
 g++ -O2 -g -std=c++17 -Wall -Wextra -Werror -Isrc $(pkg-config --cflags sdl SDL_ttf) \
-    bench/framecost.cpp build/libtorvanel_game.a $(pkg-config --libs sdl SDL_ttf) -lm \
+    bench/framecost.cpp build/libtorvanel_game.a build/libtorvanel_durable.a $(pkg-config --libs sdl SDL_ttf) -lm \
     -o "$out/framecost"
 
 rm -f "$out"/callgrind.out.*

@@ -61,4 +61,20 @@ int finishrecording(unsigned long last);
 /* Drops an unfinished recording and frame log. */
 void discardrecording();
 
+/* desktop_folders.cpp: the folder the game runs in. A folder that holds
+ * torvanel.ttf is a portable copy (the build folder, an unpacked archive):
+ * the game runs there as it always has. Otherwise the game is installed: the
+ * font comes from the installed data folder and the player's files (best
+ * score, screenshots, relative recordings and frame logs) go to
+ * $XDG_DATA_HOME/torvanel, made on first start. */
+
+/* Answers --version and --where; otherwise settles the folder and goes
+ * there. A relative --replay is the player's own file: it is made absolute
+ * first, so it is read from the folder the player started in. A folder that
+ * cannot be made or entered is one line on stderr and status 1. */
+void settlefolder(options *opts);
+/* The font file to open: "torvanel.ttf" in a portable copy, else the
+ * installed one. */
+const char *folderfont();
+
 #endif

@@ -8,6 +8,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "durable.h"
+#include "gamefiles.h"
 #include "picture.h"
 #include "replay.h"
 
@@ -19,22 +21,58 @@ int polled = 0; /* a poll has happened, so the next call records it */
 replay recording;
 replayplayer player;
 replaywriter recorder;
-FILE *framelog = NULL;
+pendingfile framelog; /* renamed into place when the run ends, like a recording */
+int logfailed = 0;    /* errno of the first line that could not be written */
 
-/* Two names for one file: the same text, or the same file on disk. */
+/* Two names for one file: the same text, the same file on disk, or for a
+ * file not made yet the same place. */
 int samefile(const char *a, const char *b) {
     if (a == NULL || b == NULL) {
         return 0;
     }
+    if (strcmp(a, b) == 0) {
+        return 1;
+    }
     struct stat sa, sb;
-    return strcmp(a, b) == 0 || (stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-                                 sa.st_ino == sb.st_ino);
+    if (stat(a, &sa) == 0 && stat(b, &sb) == 0) {
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+    std::string ra = resolvedpath(a);
+    return !ra.empty() && ra == resolvedpath(b);
+}
+
+/* An output replaces its target when the run ends: never one of the run's
+ * other files, and never anything but an ordinary file (a device, a FIFO, a
+ * folder). */
+void checkoutput(const char *option, const char *name, const options &o) {
+    if (name == NULL) {
+        return;
+    }
+    std::string said = std::string(option) + " " + name;
+    struct stat info;
+    if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) {
+        refuse(said + ": not an ordinary file");
+    }
+    struct kept {
+        const char *what;
+        const char *name;
+    } files[] = {{"the best score", SCOREFILE},
+                 {"the font", fontfile()},
+                 {"the replay", o.replay},
+                 {"the recording", o.record},
+                 {"the frame log", o.framelog}};
+    for (size_t i = 0; i < sizeof files / sizeof files[0]; i++) {
+        if (files[i].name != name && samefile(name, files[i].name)) {
+            refuse(said + " would overwrite " + files[i].what + " " + files[i].name);
+        }
+    }
 }
 
 } // namespace
 
 void startrecording(const options &o) {
     std::string error;
+    clearpending(&framelog);
     if (o.replay != NULL) {
         if (!loadreplay(o.replay, &recording, &error)) {
             refuse(error);
@@ -42,20 +80,20 @@ void startrecording(const options &o) {
         player.load(recording);
         playing = 1;
     }
-    if (samefile(o.framelog, o.replay) || samefile(o.framelog, o.record)) {
-        refuse(std::string("--frame-log would overwrite ") + o.framelog);
-    }
+    checkoutput("--frame-log", o.framelog, o);
+    checkoutput("--record", o.record, o);
     if (o.framelog != NULL) {
-        framelog = fopen(o.framelog, "w");
-        if (framelog == NULL) {
+        if (!beginpending(&framelog, o.framelog)) {
             refuse(std::string("cannot write the frame log ") + o.framelog + ": " +
                    strerror(errno));
         }
         framelogname = o.framelog;
-        /* Line by line, so a script can follow a live run. */
-        setvbuf(framelog, NULL, _IOLBF, 0);
+        /* Line by line, so a script can follow a live run under the
+         * temporary name. */
+        setvbuf(framelog.file, NULL, _IOLBF, 0);
     }
     if (o.record != NULL && !recorder.open(o.record, &error)) {
+        droppending(&framelog);
         refuse(error);
     }
 }
@@ -89,8 +127,10 @@ unsigned long recordpoll(unsigned long previous, unsigned long live) {
 }
 
 void logframe(SDL_Surface *screen) {
-    if (framelog != NULL && (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
-        fprintf(framelog, "%08lx\n", picturecrc(screen));
+    if (framelog.file != NULL && (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
+        if (fprintf(framelog.file, "%08lx\n", picturecrc(screen)) < 0 && logfailed == 0) {
+            logfailed = errno != 0 ? errno : EIO;
+        }
         if (SDL_MUSTLOCK(screen)) {
             SDL_UnlockSurface(screen);
         }
@@ -107,21 +147,26 @@ int finishrecording(unsigned long last) {
     if (!ok) {
         fprintf(stderr, "torvanel: %s\n", error.c_str());
     }
-    if (framelog != NULL) {
-        int written = !ferror(framelog);
-        if (fclose(framelog) != 0 || !written) {
-            fprintf(stderr, "torvanel: cannot write the frame log %s\n", framelogname);
+    if (framelog.file != NULL) {
+        if (logfailed != 0) {
+            droppending(&framelog);
+            errno = logfailed;
+        }
+        if (logfailed != 0 || !endpending(&framelog)) {
+            const char *why = strerror(errno);
+            if (framelog.temp.empty()) {
+                fprintf(stderr, "torvanel: cannot write the frame log %s: %s\n", framelogname, why);
+            } else {
+                fprintf(stderr, "torvanel: cannot name the frame log %s: %s; it is kept as %s\n",
+                        framelogname, why, framelog.temp.c_str());
+            }
             ok = 0;
         }
-        framelog = NULL;
     }
     return ok;
 }
 
 void discardrecording() {
     recorder.discard();
-    if (framelog != NULL) {
-        fclose(framelog);
-        framelog = NULL;
-    }
+    droppending(&framelog);
 }

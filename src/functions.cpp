@@ -1,13 +1,13 @@
 #include "functions.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
 
+#include <string>
+
+#include "durable.h"
+#include "gamefiles.h"
 #include "platform.h"
 
 base bases[SIDES];
@@ -16,9 +16,6 @@ block blocks[SIDES][MAXBLOCKS];
 int hiscore = 0;
 
 namespace {
-
-const char SCOREFILE[] = "torvanel.sco";
-const char SCORETEMP[] = "torvanel.sco.tmp";
 
 const int GREEN[3] = {51, 198, 43};
 const int GREY[3] = {180, 180, 180};
@@ -67,42 +64,6 @@ void drawtext(SDL_Surface *surface, TTF_Font *font, const char *text, int x, int
     at.h = 0;
     SDL_BlitSurface(rendered, NULL, surface, &at);
     SDL_FreeSurface(rendered);
-}
-
-/* Writes all of buf or reports failure, riding out short writes. */
-int writeall(int fd, const unsigned char *buf, size_t len) {
-    while (len > 0) {
-        ssize_t n = write(fd, buf, len);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return 0;
-        }
-        buf += n;
-        len -= (size_t)n;
-    }
-    return 1;
-}
-
-/* For a folder that takes no new files but holds a writable score file: the
- * four new bytes go over the old ones first and only then is any excess cut,
- * so the file never holds fewer than four. */
-int overwritescore(const unsigned char *bytes) {
-    int fd = open(SCOREFILE, O_WRONLY);
-    if (fd < 0) {
-        return 0;
-    }
-    int ok = writeall(fd, bytes, 4) && ftruncate(fd, 4) == 0 && fsync(fd) == 0;
-    if (close(fd) != 0) {
-        ok = 0;
-    }
-    return ok;
-}
-
-/* The game goes on; the old file is still there. */
-void warnsave() {
-    fprintf(stderr, "torvanel: cannot save the best score in %s: %s\n", SCOREFILE, strerror(errno));
 }
 
 } // namespace
@@ -430,25 +391,20 @@ void drawscore(SDL_Surface *surface, TTF_Font *font, int score, int hiscore) {
 /* ---- Best score ---- */
 
 /* Four bytes, little-endian. A short file replaces only the low-order bytes
- * it holds. */
+ * it holds; no file, or anything but an ordinary file, changes nothing. */
 void gethiscore() {
-    FILE *f = fopen(SCOREFILE, "rb");
-    if (f == NULL) {
-        return;
-    }
     unsigned char bytes[4];
-    size_t n = fread(bytes, 1, 4, f);
-    fclose(f);
+    long n = readstart(SCOREFILE, bytes, sizeof bytes);
     unsigned int value = (unsigned int)hiscore;
-    for (size_t i = 0; i < n; i++) {
+    for (long i = 0; i < n; i++) {
         value &= ~(0xFFu << (8 * i));
         value |= (unsigned int)bytes[i] << (8 * i);
     }
     hiscore = (int)value;
 }
 
-/* The new score goes to a temporary file first and replaces the old one in a
- * single rename, so a crash or a flat battery never leaves a truncated file. */
+/* A better score is kept, four bytes little-endian; if the file cannot take
+ * it the game goes on and the old file is still whole. */
 void savehiscore(int score) {
     if (hiscore >= score) {
         return;
@@ -460,33 +416,8 @@ void savehiscore(int score) {
     for (int i = 0; i < 4; i++) {
         bytes[i] = (unsigned char)(value >> (8 * i));
     }
-
-    /* A score file the player may not write is kept as it is. */
-    if (access(SCOREFILE, W_OK) != 0 && errno != ENOENT) {
-        warnsave();
-        return;
-    }
-    unlink(SCORETEMP); /* a leftover from an earlier crash */
-    int fd = open(SCORETEMP, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) {
-        if ((errno != EACCES && errno != EPERM) || !overwritescore(bytes)) {
-            warnsave();
-        }
-        return;
-    }
-    int written = writeall(fd, bytes, sizeof bytes) && fsync(fd) == 0;
-    if (close(fd) != 0) {
-        written = 0;
-    }
-    if (!written || rename(SCORETEMP, SCOREFILE) != 0) {
-        warnsave();
-        unlink(SCORETEMP);
-        return;
-    }
-    /* Make the rename itself survive a power loss. */
-    int dir = open(".", O_RDONLY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
+    std::string why;
+    if (!savefile(SCOREFILE, bytes, sizeof bytes, &why)) {
+        fprintf(stderr, "torvanel: cannot save the best score: %s\n", why.c_str());
     }
 }

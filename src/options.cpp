@@ -14,9 +14,14 @@ const char USAGE[] =
     "  --fast           with --replay: play as fast as possible\n"
     "  --frame-log FILE write the CRC-32 of every presented picture to FILE\n"
     "                   (a testing aid)\n"
+    "  --where          show the folder the game keeps its files in, and its font\n"
+    "  --version        show the version\n"
     "  --help           show this text\n"
     "Keys: arrows, A/Z, Return (START), P (SELECT), Shift (L and R), Escape (exit),\n"
-    "      Alt+Enter fullscreen, F12 screenshot (torvanel-NNNN.png).\n";
+    "      Alt+Enter fullscreen, F12 screenshot (torvanel-NNNN.png).\n"
+    "Files: the best score (torvanel.sco), screenshots and relative recordings go to\n"
+    "      the current folder if it holds the font torvanel.ttf (a portable copy),\n"
+    "      else to $XDG_DATA_HOME/torvanel (~/.local/share/torvanel), made if needed.\n";
 
 /* The value of an option, given as "--name VALUE" or "--name=VALUE". */
 int takevalue(int argc, char *argv[], int *i, const char *name, const char **value,
@@ -65,6 +70,8 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
     o.record = NULL;
     o.replay = NULL;
     o.framelog = NULL;
+    o.version = 0;
+    o.where = 0;
     int seenscale = 0, seenfull = 0, seenfast = 0, seenrecord = 0, seenreplay = 0, seenlog = 0;
     int help = 0;
 
@@ -73,6 +80,10 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
         const char *value = NULL;
         if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
             help = 1;
+        } else if (strcmp(arg, "--version") == 0) {
+            o.version = 1;
+        } else if (strcmp(arg, "--where") == 0) {
+            o.where = 1;
         } else if (isoption(arg, "--scale")) {
             if (!once(&seenscale, "--scale", error) ||
                 !takevalue(argc, argv, &i, "--scale", &value, error)) {

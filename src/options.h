@@ -15,6 +15,8 @@ struct options {
     const char *record;   /* NULL: none */
     const char *replay;   /* NULL: none */
     const char *framelog; /* NULL: none */
+    int version;          /* --version: say it and leave */
+    int where;            /* --where: say which folders are used and leave */
 };
 
 enum optionsresult { OPTIONS_RUN, OPTIONS_HELP, OPTIONS_BAD };

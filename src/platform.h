@@ -10,6 +10,9 @@
 /* Reads the command line before anything starts; may end the program. */
 void startplatform(int argc, char *argv[]);
 
+/* The font file the game opens; where the machine keeps it. */
+const char *fontfile();
+
 /* The value the random generator is seeded with once per run. */
 unsigned int startseed();
 

@@ -38,7 +38,12 @@ void startplatform(int argc, char *argv[]) {
     case OPTIONS_RUN:
         break;
     }
+    settlefolder(&opts);
     startrecording(opts);
+}
+
+const char *fontfile() {
+    return folderfont();
 }
 
 unsigned int startseed() {

@@ -9,7 +9,13 @@
 
 #include "SDL_ttf.h"
 
+#include "gamefiles.h"
+
 void startplatform(int, char *[]) {}
+
+const char *fontfile() {
+    return FONTFILE;
+}
 
 unsigned int startseed() {
     return (unsigned int)time(NULL);

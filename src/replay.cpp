@@ -17,10 +17,10 @@ void put32(std::vector<unsigned char> *out, unsigned long value) {
     }
 }
 
-unsigned long get32(const std::vector<unsigned char> &in, size_t at) {
+unsigned long get32(const unsigned char *in) {
     unsigned long value = 0;
     for (int i = 0; i < 4; i++) {
-        value |= (unsigned long)in[at + i] << (8 * i);
+        value |= (unsigned long)in[i] << (8 * i);
     }
     return value;
 }
@@ -29,6 +29,127 @@ std::string number(unsigned long n) {
     char text[24];
     snprintf(text, sizeof text, "%lu", n);
     return text;
+}
+
+/* Bytes taken in order from memory or straight from a file, so a file is
+ * decoded as it is read and never held twice. */
+struct source {
+    const unsigned char *data;
+    size_t size;
+    size_t at;
+    int fd; /* -1: memory only */
+    std::vector<unsigned char> buf;
+    int error; /* errno of a failed read, else 0 */
+};
+
+void frommemory(source *s, const std::vector<unsigned char> &bytes) {
+    s->data = bytes.empty() ? NULL : &bytes[0];
+    s->size = bytes.size();
+    s->at = 0;
+    s->fd = -1;
+    s->error = 0;
+}
+
+void fromfile(source *s, int fd) {
+    s->data = NULL;
+    s->size = 0;
+    s->at = 0;
+    s->fd = fd;
+    s->buf.resize(64 * 1024);
+    s->error = 0;
+}
+
+/* Takes up to n bytes; fewer only at the end or after a failed read. */
+size_t take(source *s, unsigned char *out, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        if (s->at == s->size) {
+            if (s->fd < 0 || s->error != 0) {
+                break;
+            }
+            ssize_t r = read(s->fd, &s->buf[0], s->buf.size());
+            if (r < 0 && errno == EINTR) {
+                continue;
+            }
+            if (r < 0) {
+                s->error = errno;
+            }
+            if (r <= 0) {
+                break;
+            }
+            s->data = &s->buf[0];
+            s->size = (size_t)r;
+            s->at = 0;
+        }
+        size_t k = n - got < s->size - s->at ? n - got : s->size - s->at;
+        memcpy(out + got, s->data + s->at, k);
+        got += k;
+        s->at += k;
+    }
+    return got;
+}
+
+/* `size` is the whole input's, to make room for its runs at once. */
+int decode(source *s, unsigned long size, replay *out, std::string *error) {
+    unsigned char head[16];
+    if (take(s, head, sizeof MAGIC) < sizeof MAGIC || memcmp(head, MAGIC, sizeof MAGIC) != 0) {
+        *error = "not a Torvanel replay";
+        return 0;
+    }
+    if (take(s, head + 8, 8) < 8) {
+        *error = "truncated replay (no header)";
+        return 0;
+    }
+    unsigned long version = get32(head + 8);
+    if (version != REPLAYVERSION) {
+        *error = "replay format version " + number(version) + ", this program plays version " +
+                 number(REPLAYVERSION);
+        return 0;
+    }
+    replay r;
+    r.seed = get32(head + 12);
+    if (size >= 24) {
+        r.runs.reserve((size - 24) / 8);
+    }
+    unsigned long polls = 0;
+    for (;;) {
+        unsigned char entry[8];
+        if (take(s, entry, sizeof entry) < sizeof entry) {
+            *error = "truncated replay (the recording did not finish)";
+            return 0;
+        }
+        unsigned long count = get32(entry);
+        unsigned long value = get32(entry + 4);
+        if (count == 0) {
+            if (value != polls) {
+                *error = "damaged replay (" + number(value) + " polls announced, " + number(polls) +
+                         " recorded)";
+                return 0;
+            }
+            break;
+        }
+        if ((value & ~STATEMASK) != 0) {
+            *error = "damaged replay (a button beyond 18 is held)";
+            return 0;
+        }
+        if (polls + count < polls) {
+            *error = "damaged replay (too many polls)";
+            return 0;
+        }
+        polls += count;
+        replayrun run;
+        run.count = (unsigned int)count;
+        run.state = (unsigned int)value;
+        r.runs.push_back(run);
+    }
+    unsigned char more;
+    if (take(s, &more, 1) != 0) {
+        *error = "damaged replay (data after the end marker)";
+        return 0;
+    }
+    out->seed = r.seed;
+    out->runs.swap(r.runs);
+    return 1;
 }
 
 } // namespace
@@ -49,93 +170,39 @@ std::vector<unsigned char> encodereplay(const replay &r) {
 }
 
 int decodereplay(const std::vector<unsigned char> &bytes, replay *out, std::string *error) {
-    if (bytes.size() < sizeof MAGIC || memcmp(&bytes[0], MAGIC, sizeof MAGIC) != 0) {
-        *error = "not a Torvanel replay";
-        return 0;
-    }
-    if (bytes.size() < 16) {
-        *error = "truncated replay (no header)";
-        return 0;
-    }
-    unsigned long version = get32(bytes, 8);
-    if (version != REPLAYVERSION) {
-        *error = "replay format version " + number(version) + ", this program plays version " +
-                 number(REPLAYVERSION);
-        return 0;
-    }
-    replay r;
-    r.seed = get32(bytes, 12);
-    unsigned long polls = 0;
-    size_t at = 16;
-    for (;;) {
-        if (at + 8 > bytes.size()) {
-            *error = "truncated replay (the recording did not finish)";
-            return 0;
-        }
-        unsigned long count = get32(bytes, at);
-        unsigned long value = get32(bytes, at + 4);
-        at += 8;
-        if (count == 0) {
-            if (value != polls) {
-                *error = "damaged replay (" + number(value) + " polls announced, " + number(polls) +
-                         " recorded)";
-                return 0;
-            }
-            break;
-        }
-        if ((value & ~STATEMASK) != 0) {
-            *error = "damaged replay (a button beyond 18 is held)";
-            return 0;
-        }
-        if (polls + count < polls) {
-            *error = "damaged replay (too many polls)";
-            return 0;
-        }
-        polls += count;
-        replayrun run;
-        run.count = count;
-        run.state = value;
-        r.runs.push_back(run);
-    }
-    if (at != bytes.size()) {
-        *error = "damaged replay (data after the end marker)";
-        return 0;
-    }
-    *out = r;
-    return 1;
+    source s;
+    frommemory(&s, bytes);
+    return decode(&s, bytes.size(), out, error);
 }
 
 int loadreplay(const char *path, replay *out, std::string *error) {
-    FILE *f = fopen(path, "rb");
-    if (f == NULL) {
-        *error = std::string("cannot open the replay ") + path + ": " + strerror(errno);
-        return 0;
-    }
-    /* Only an ordinary file of a sane size is read whole: not a device, a
-     * pipe or a folder, and nothing that could exhaust memory. */
-    struct stat info;
-    if (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
-        fclose(f);
+    /* Only an ordinary file of a sane size is read: not a device, a pipe or a
+     * folder (opening one must not block), nothing that could exhaust memory. */
+    int fd = openordinary(path);
+    if (fd == NOTORDINARY) {
         *error = std::string(path) + ": not a Torvanel replay (not an ordinary file)";
         return 0;
     }
-    if (info.st_size > MAXREPLAYBYTES) {
-        fclose(f);
+    if (fd < 0) {
+        *error = std::string("cannot open the replay ") + path + ": " + strerror(errno);
+        return 0;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || info.st_size > MAXREPLAYBYTES) {
+        close(fd);
         *error = std::string(path) + ": not a Torvanel replay (too large)";
         return 0;
     }
-    std::vector<unsigned char> bytes((size_t)info.st_size);
-    size_t n = bytes.empty() ? 0 : fread(&bytes[0], 1, bytes.size(), f);
-    int bad = ferror(f);
-    int saved = errno;
-    fclose(f);
-    if (bad) {
-        *error = std::string("cannot read the replay ") + path + ": " + strerror(saved);
+    source s;
+    fromfile(&s, fd);
+    std::string why;
+    int ok = decode(&s, (unsigned long)info.st_size, out, &why);
+    close(fd);
+    if (s.error != 0) {
+        *error = std::string("cannot read the replay ") + path + ": " + strerror(s.error);
         return 0;
     }
-    bytes.resize(n);
-    std::string why;
-    if (!decodereplay(bytes, out, &why)) {
+    if (!ok) {
         *error = std::string(path) + ": " + why;
         return 0;
     }
@@ -163,7 +230,9 @@ int replayplayer::next(unsigned long *state) {
     return 1;
 }
 
-replaywriter::replaywriter() : file(NULL), count(0), state(0), polls(0), failed(0) {}
+replaywriter::replaywriter() : count(0), state(0), polls(0), failed(0) {
+    clearpending(&out);
+}
 
 replaywriter::~replaywriter() {
     discard();
@@ -176,28 +245,9 @@ int replaywriter::open(const char *path, std::string *error) {
         *error = std::string("cannot write the replay ") + path + ": it is a folder";
         return 0;
     }
-    target = path;
-    /* Beside the target, so the final rename stays on one file system. */
-    std::vector<char> name(target.begin(), target.end());
-    const char suffix[] = ".unfinished-XXXXXX";
-    name.insert(name.end(), suffix, suffix + sizeof suffix);
-    int fd = mkstemp(&name[0]);
-    if (fd < 0) {
+    name = path;
+    if (!beginpending(&out, path)) {
         *error = std::string("cannot write the replay ") + path + ": " + strerror(errno);
-        return 0;
-    }
-    temp = &name[0];
-    /* mkstemp makes it private; a replay is an ordinary file. */
-    mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0) {
-        /* still a usable file */
-    }
-    file = fdopen(fd, "wb");
-    if (file == NULL) {
-        *error = std::string("cannot write the replay ") + path + ": " + strerror(errno);
-        close(fd);
-        unlink(temp.c_str());
         return 0;
     }
     count = 0;
@@ -212,24 +262,24 @@ void replaywriter::put(unsigned long value) {
     for (int i = 0; i < 4; i++) {
         bytes[i] = (unsigned char)((value >> (8 * i)) & 0xFF);
     }
-    if (fwrite(bytes, 1, 4, file) != 4) {
-        failed = 1;
+    if (fwrite(bytes, 1, 4, out.file) != 4 && failed == 0) {
+        failed = errno != 0 ? errno : EIO;
     }
 }
 
 void replaywriter::start(unsigned long seed) {
-    if (file == NULL) {
+    if (out.file == NULL) {
         return;
     }
-    if (fwrite(MAGIC, 1, sizeof MAGIC, file) != sizeof MAGIC) {
-        failed = 1;
+    if (fwrite(MAGIC, 1, sizeof MAGIC, out.file) != sizeof MAGIC && failed == 0) {
+        failed = errno != 0 ? errno : EIO;
     }
     put(REPLAYVERSION);
     put(seed);
 }
 
 void replaywriter::add(unsigned long value) {
-    if (file == NULL) {
+    if (out.file == NULL) {
         return;
     }
     value &= STATEMASK;
@@ -244,7 +294,7 @@ void replaywriter::add(unsigned long value) {
 }
 
 int replaywriter::finish(std::string *error) {
-    if (file == NULL) {
+    if (out.file == NULL) {
         return 1;
     }
     if (count > 0) {
@@ -253,27 +303,24 @@ int replaywriter::finish(std::string *error) {
     }
     put(0);
     put(polls);
-    int ok = !failed && fflush(file) == 0 && fsync(fileno(file)) == 0;
-    ok = fclose(file) == 0 && ok;
-    file = NULL;
-    if (!ok) {
-        *error = std::string("cannot write the replay ") + target + ": " + strerror(errno);
-        unlink(temp.c_str());
+    if (failed != 0) {
+        droppending(&out);
+        *error = "cannot write the replay " + name + ": " + strerror(failed);
         return 0;
     }
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-        /* The recording itself is whole: keep it where it is. */
-        *error = std::string("cannot name the replay ") + target + ": " + strerror(errno) +
-                 "; it is kept as " + temp;
+    if (!endpending(&out)) {
+        std::string why = strerror(errno);
+        if (out.temp.empty()) {
+            *error = "cannot write the replay " + name + ": " + why;
+        } else {
+            /* The recording itself is whole: keep it where it is. */
+            *error = "cannot name the replay " + name + ": " + why + "; it is kept as " + out.temp;
+        }
         return 0;
     }
     return 1;
 }
 
 void replaywriter::discard() {
-    if (file != NULL) {
-        fclose(file);
-        file = NULL;
-        unlink(temp.c_str());
-    }
+    droppending(&out);
 }

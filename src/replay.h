@@ -16,14 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "durable.h"
+
 const unsigned int REPLAYVERSION = 1;
 const unsigned int REPLAYBUTTONS = 19;
 /* Far more than a day of play; larger files are refused unread. */
 const long MAXREPLAYBYTES = 64L * 1024 * 1024;
 
+/* 32 bits each, as in the file: a replay held in memory is no larger than
+ * its file. */
 struct replayrun {
-    unsigned long count;
-    unsigned long state;
+    unsigned int count;
+    unsigned int state;
 };
 
 struct replay {
@@ -70,7 +74,7 @@ class replaywriter {
     /* Drops the unfinished recording. */
     void discard();
     int isopen() const {
-        return file != NULL;
+        return out.file != NULL;
     }
 
   private:
@@ -78,13 +82,12 @@ class replaywriter {
     replaywriter &operator=(const replaywriter &);
     void put(unsigned long value);
 
-    FILE *file;
-    std::string target;
-    std::string temp;
+    std::string name; /* as the player gave it */
+    pendingfile out;
     unsigned long count;
     unsigned long state;
     unsigned long polls;
-    int failed;
+    int failed; /* errno of the first write that failed, else 0 */
 };
 
 #endif

@@ -1,15 +1,17 @@
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "SDL.h"
 #include "SDL_ttf.h"
 
+#include "durable.h"
 #include "game.h"
 #include "platform.h"
 
 namespace {
-
-const char FONTFILE[] = "torvanel.ttf";
 
 struct titleline {
     const char *text;
@@ -29,9 +31,18 @@ const titleline TITLE[] = {
 };
 
 TTF_Font *openfont(int size) {
-    TTF_Font *font = TTF_OpenFont(FONTFILE, size);
+    std::string what = std::string("cannot open the font ") + fontfile();
+    /* A FIFO or a device in its place would block the start for good. */
+    int fd = openordinary(fontfile());
+    if (fd == NOTORDINARY) {
+        fail(what.c_str(), "not an ordinary file");
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    TTF_Font *font = TTF_OpenFont(fontfile(), size);
     if (font == NULL) {
-        fail("cannot open the font torvanel.ttf", TTF_GetError());
+        fail(what.c_str(), TTF_GetError());
     }
     return font;
 }

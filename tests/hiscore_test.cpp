@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using support::readfile;
@@ -31,6 +28,10 @@ TEST_F(ScoreFile, MissingOrUnreadableKeepsTheScoreInMemory) {
     fs::create_directory("torvanel.sco");
     gethiscore();
     EXPECT_EQ(hiscore, 321) << "a directory in its place";
+    fs::remove("torvanel.sco");
+    ASSERT_EQ(mkfifo("torvanel.sco", 0666), 0);
+    gethiscore(); // a FIFO with no writer: must not block
+    EXPECT_EQ(hiscore, 321) << "a FIFO in its place";
 }
 
 TEST_F(ScoreFile, ReadsLittleEndianAndShortFilesReplaceOnlyLowBytes) {
@@ -80,80 +81,16 @@ TEST_F(ScoreFile, ZeroNeverCreatesTheFile) {
     EXPECT_FALSE(fs::exists("torvanel.sco"));
 }
 
-TEST_F(ScoreFile, ALeftoverTemporaryFileDoesNotStopASave) {
-    writefile("torvanel.sco.tmp", {1, 2});
-    savehiscore(7);
-    EXPECT_EQ(readfile("torvanel.sco"), Bytes({7, 0, 0, 0}));
-    EXPECT_FALSE(fs::exists("torvanel.sco.tmp"));
-}
-
-// Root ignores permissions, so the failures are made another way: a
-// directory where the temporary file goes, and a file size limit that cuts
-// the write short.
-TEST_F(ScoreFile, AFailedSaveLeavesTheOldFileWhole) {
-    writefile("torvanel.sco", {9, 0, 0, 0});
+// The file's own faults (links, modes, folders, crashes) are durable_test's.
+TEST_F(ScoreFile, ASaveThatFailsSaysWhyInOneLineAndTheGameKeepsTheScore) {
+    ASSERT_EQ(mkfifo("torvanel.sco", 0666), 0);
     hiscore = 9;
-    fs::create_directory("torvanel.sco.tmp");
+    testing::internal::CaptureStderr();
     savehiscore(50);
-    EXPECT_EQ(readfile("torvanel.sco"), Bytes({9, 0, 0, 0})) << "temporary file could not be made";
-    fs::remove("torvanel.sco.tmp");
-
-    rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldhandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old;
-    tiny.rlim_cur = 2;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    savehiscore(60);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldhandler);
-    EXPECT_EQ(readfile("torvanel.sco"), Bytes({9, 0, 0, 0})) << "write cut short";
-    EXPECT_FALSE(fs::exists("torvanel.sco.tmp")) << "half-written temporary file left behind";
-}
-
-// What a player without root rights meets: saves run in a child that has
-// dropped to an unprivileged user, since root may write anywhere.
-class ScoreFilePermissions : public ScoreFile {
-  protected:
-    void SetUp() override {
-        ScoreFile::SetUp();
-        if (geteuid() != 0)
-            GTEST_SKIP() << "needs root to act as another user";
-    }
-    // Saves `score` (over a best score of 9) as user nobody.
-    void saveasnobody(int score) {
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(3);
-            hiscore = 9;
-            savehiscore(score);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_EQ(WEXITSTATUS(status), 0);
-    }
-};
-
-TEST_F(ScoreFilePermissions, AWritableFileInAClosedFolderIsOverwrittenInPlace) {
-    writefile("torvanel.sco", {9, 0, 0, 0, 0xee, 0xee});
-    fs::permissions("torvanel.sco", fs::perms(0666));
-    fs::permissions(".", fs::perms(0755));
-    saveasnobody(0x0201);
-    EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0}));
-    EXPECT_FALSE(fs::exists("torvanel.sco.tmp"));
-}
-
-TEST_F(ScoreFilePermissions, AFileThePlayerMayNotWriteIsKept) {
-    writefile("torvanel.sco", {9, 0, 0, 0});
-    fs::permissions("torvanel.sco", fs::perms(0444));
-    fs::permissions(".", fs::perms(0777));
-    saveasnobody(50);
-    EXPECT_EQ(readfile("torvanel.sco"), Bytes({9, 0, 0, 0}));
-    EXPECT_FALSE(fs::exists("torvanel.sco.tmp"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "torvanel: cannot save the best score: torvanel.sco: not an ordinary file\n");
+    EXPECT_EQ(hiscore, 50);
+    EXPECT_TRUE(fs::is_fifo("torvanel.sco"));
 }
 
 } // namespace

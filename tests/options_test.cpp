@@ -88,6 +88,20 @@ TEST(Options, HelpWinsOverEverythingValid) {
     EXPECT_EQ(parse({"--help", "--scael"}).result, OPTIONS_BAD);
 }
 
+// Both are answered before any folder is made or anything starts.
+TEST(Options, VersionAndWhereAreFlagsOfTheirOwn) {
+    Parsed none = parse({});
+    EXPECT_FALSE(none.opts.version);
+    EXPECT_FALSE(none.opts.where);
+    Parsed version = parse({"--version"});
+    ASSERT_EQ(version.result, OPTIONS_RUN);
+    EXPECT_TRUE(version.opts.version);
+    Parsed where = parse({"--where", "--scale", "2"});
+    ASSERT_EQ(where.result, OPTIONS_RUN);
+    EXPECT_TRUE(where.opts.where);
+    EXPECT_EQ(parse({"--where=yes"}).result, OPTIONS_BAD) << "they take no value";
+}
+
 TEST(Options, BadCommandLinesAreRefusedWithAReason) {
     struct Case {
         std::vector<std::string> args;

@@ -10,11 +10,13 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,17 +28,26 @@ const unsigned long START = 1ul << 8, UP = 1ul << 0, EXIT = (1ul << 10) | (1ul <
 
 struct Child {
     pid_t pid = -1;
+    // Waits for the end, with a generous limit: a program that blocks fails.
     int wait() {
         int status = 0;
-        waitpid(pid, &status, 0);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the program did not end";
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 };
 
-// Starts the program in the current folder; its output goes to out.txt and
-// err.txt there.
-Child start(std::vector<std::string> args, const char *videodriver = "dummy") {
-    args.insert(args.begin(), TORVANEL_PROGRAM);
+// Runs argv in the current folder; its output goes to out.txt and err.txt
+// there.
+Child spawn(std::vector<std::string> argv, const char *videodriver) {
     Child c;
     c.pid = fork();
     if (c.pid == 0) {
@@ -45,14 +56,20 @@ Child start(std::vector<std::string> args, const char *videodriver = "dummy") {
         dup2(out, 1);
         dup2(err, 2);
         setenv("SDL_VIDEODRIVER", videodriver, 1);
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        std::vector<char *> args;
+        for (std::string &a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        execv(args[0], args.data());
         _exit(127);
     }
     return c;
+}
+
+// Starts the program.
+Child start(std::vector<std::string> args, const char *videodriver = "dummy") {
+    args.insert(args.begin(), TORVANEL_PROGRAM);
+    return spawn(std::move(args), videodriver);
 }
 
 int run(std::vector<std::string> args, const char *videodriver = "dummy") {
@@ -66,10 +83,26 @@ std::string text(const fs::path &p) {
 
 using support::readlines;
 
-void waitlines(const fs::path &p, size_t n) {
-    for (int i = 0; i < 500 && readlines(p).size() < n; i++)
+// The names in the current folder that begin with `prefix`.
+std::vector<fs::path> named(const std::string &prefix) {
+    std::vector<fs::path> found;
+    for (const fs::directory_entry &e : fs::directory_iterator("."))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(e.path().filename());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Waits until the frame log of a running program, still under its
+// temporary name, has n lines.
+void waitlines(const std::string &log, size_t n) {
+    for (int i = 0; i < 500; i++) {
+        std::vector<fs::path> live = named(log + ".unfinished-");
+        if (live.size() == 1 && readlines(live[0]).size() >= n)
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_GE(readlines(p).size(), n) << "the program shows nothing";
+    }
+    FAIL() << "the program shows nothing";
 }
 
 void writereplay(const fs::path &p, unsigned long seed, std::vector<replayrun> runs) {
@@ -192,39 +225,108 @@ TEST(Program, KilledRecordingLeavesNoReplay) {
     kill(game.pid, SIGKILL);
     game.wait();
     EXPECT_FALSE(fs::exists("run.rpl"));
-    std::vector<fs::path> leftovers;
-    for (const fs::directory_entry &e : fs::directory_iterator("."))
-        if (e.path().filename().string().rfind("run.rpl.", 0) == 0)
-            leftovers.push_back(e.path());
+    EXPECT_FALSE(fs::exists("live.log")) << "the frame log, too, only carries its name complete";
+    std::vector<fs::path> leftovers = named("run.rpl.");
     ASSERT_EQ(leftovers.size(), 1u);
     EXPECT_EQ(run({"--replay", leftovers[0].string()}, "nosuchdriver"), 2);
 }
 
-TEST(Program, FilesOfOneRunMayNotOverwriteEachOther) {
-    support::ScratchDir dir;
-    writeshortgame("short.rpl");
-    std::vector<unsigned char> before = support::readfile("short.rpl");
-    fs::create_directory("folder");
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{"--replay", "short.rpl", "--frame-log", "short.rpl"},
-          {"--replay", "short.rpl", "--frame-log", "./short.rpl"},
-          {"--record", "run.rpl", "--frame-log", "run.rpl"},
-          {"--record", "folder"}}) {
-        SCOPED_TRACE(args.back());
-        EXPECT_EQ(run(args, "nosuchdriver"), 2);
-        std::string err = text("err.txt");
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+// What is in the folder: each name with its kind and, for a file, its bytes.
+std::map<std::string, std::string> snapshot() {
+    std::map<std::string, std::string> seen;
+    for (const fs::directory_entry &e : fs::directory_iterator(".")) {
+        std::string name = e.path().filename().string();
+        if (name == "out.txt" || name == "err.txt")
+            continue;
+        if (e.is_symlink())
+            seen[name] = "link to " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file())
+            seen[name] = text(e.path());
+        else
+            seen[name] = e.is_directory() ? "folder" : "other";
     }
-    EXPECT_EQ(support::readfile("short.rpl"), before);
-    EXPECT_FALSE(fs::exists("run.rpl"));
+    return seen;
+}
+
+// Before anything starts, so no run, refused or failed, leaves anything
+// behind. The font is a copy: a fault must not reach the build's own.
+TEST(Program, OutputsNeverReplaceTheRunsOtherFilesNorAnythingButAFile) {
+    support::ScratchDir dir(false);
+    fs::copy_file(TORVANEL_FONT_PATH, "torvanel.ttf");
+    fs::create_symlink("torvanel.ttf", "font.link");
+    writeshortgame("short.rpl");
+    support::writefile("torvanel.sco", {7, 0, 0, 0});
+    fs::create_directory("folder");
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    const std::map<std::string, std::string> before = snapshot();
+    struct Case {
+        std::vector<std::string> args;
+        const char *mentions;
+    } cases[] = {
+        {{"--replay", "short.rpl", "--frame-log", "short.rpl"}, "the replay"},
+        {{"--replay", "short.rpl", "--frame-log", "./short.rpl"}, "the replay"},
+        {{"--record", "run.rpl", "--frame-log", "run.rpl"}, "run.rpl"},
+        {{"--record", "o.rpl", "--frame-log", "./o.rpl"}, "o.rpl"},
+        {{"--frame-log", "torvanel.sco"}, "the best score"},
+        {{"--record", "./torvanel.sco"}, "the best score"},
+        {{"--frame-log", "font.link"}, "the font"},
+        {{"--record", "torvanel.ttf"}, "the font"},
+        {{"--record", "/dev/null"}, "not an ordinary file"},
+        {{"--frame-log", "/dev/null"}, "not an ordinary file"},
+        {{"--frame-log", "fifo"}, "not an ordinary file"},
+        {{"--record", "folder"}, "not an ordinary file"},
+        {{"--frame-log", "f.log", "--record", "no/such/folder/x.rpl"}, "x.rpl"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args.back());
+        // An unusable video driver: reaching SDL would end with status 1.
+        EXPECT_EQ(run(c.args, "nosuchdriver"), 2);
+        std::string err = text("err.txt");
+        EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(snapshot(), before);
+    }
+    // A score file not made yet is guarded all the same.
+    fs::remove("torvanel.sco");
+    EXPECT_EQ(run({"--frame-log", "folder/../torvanel.sco"}, "nosuchdriver"), 2);
+    EXPECT_FALSE(fs::exists("torvanel.sco")) << text("err.txt");
+}
+
+// Opening a FIFO waits for a writer for ever: each of the game's files is
+// refused or passed over instead, within the runs' time limit.
+TEST(Program, AFifoInPlaceOfAFileNeverBlocks) {
+    support::ScratchDir dir;
+    ASSERT_EQ(mkfifo("fifo.rpl", 0666), 0);
+    EXPECT_EQ(run({"--replay", "fifo.rpl"}, "nosuchdriver"), 2);
+    EXPECT_NE(text("err.txt").find("not an ordinary file"), std::string::npos) << text("err.txt");
+
+    // The score file is read when a game starts: one that cannot be read
+    // leaves the best score as it was.
+    writeshortgame("short.rpl");
+    ASSERT_EQ(mkfifo("torvanel.sco", 0666), 0);
+    EXPECT_EQ(run({"--replay", "short.rpl", "--fast"}), 0) << text("err.txt");
+    EXPECT_TRUE(fs::is_fifo("torvanel.sco"));
+
+    fs::remove("torvanel.ttf");
+    ASSERT_EQ(mkfifo("torvanel.ttf", 0666), 0);
+    EXPECT_EQ(run({"--replay", "short.rpl", "--fast"}), 1);
+    std::string err = text("err.txt");
+    EXPECT_EQ(err, "torvanel: cannot open the font torvanel.ttf: not an ordinary file\n");
 }
 
 // A run whose recording or frame log could not be written has failed.
 TEST(Program, UnwrittenRecordingsAndLogsEndWithStatus1) {
     support::ScratchDir dir;
     writeshortgame("short.rpl");
-    EXPECT_EQ(run({"--replay", "short.rpl", "--fast", "--frame-log", "/dev/full"}), 1);
-    EXPECT_NE(text("err.txt").find("frame log"), std::string::npos) << text("err.txt");
+    // A file size limit that the frame log soon passes.
+    EXPECT_EQ(spawn({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"",
+                     TORVANEL_PROGRAM, "--replay", "short.rpl", "--fast", "--frame-log", "f.log"},
+                    "dummy")
+                  .wait(),
+              1);
+    EXPECT_NE(text("err.txt").find("cannot write the frame log f.log"), std::string::npos)
+        << text("err.txt");
+    EXPECT_TRUE(named("f.log").empty()) << "nothing of it is left";
 
     // The target's name is taken by a folder while the game runs: the whole
     // recording stays under its temporary name, and says so.
@@ -234,10 +336,7 @@ TEST(Program, UnwrittenRecordingsAndLogsEndWithStatus1) {
     kill(game.pid, SIGTERM);
     EXPECT_EQ(game.wait(), 1);
     std::string err = text("err.txt");
-    std::vector<fs::path> kept;
-    for (const fs::directory_entry &e : fs::directory_iterator("."))
-        if (e.path().filename().string().rfind("run.rpl.", 0) == 0)
-            kept.push_back(e.path());
+    std::vector<fs::path> kept = named("run.rpl.");
     ASSERT_EQ(kept.size(), 1u) << err;
     EXPECT_NE(err.find(kept[0].filename().string()), std::string::npos) << err;
     fs::remove("torvanel.sco");

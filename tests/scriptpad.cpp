@@ -24,6 +24,10 @@ using scriptpad::state;
 
 void startplatform(int, char *[]) {}
 
+const char *fontfile() {
+    return "torvanel.ttf";
+}
+
 unsigned int startseed() {
     return state.seed;
 }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the game in build/ and starts it there, beside its font and score file.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/common.sh"
 
-tools/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target torvanel
+needpackages "${BUILD_PACKAGES[@]}"
+# No test framework for playing: configure leaves the tests out without it.
+configure build
+build build torvanel
 cd build
 # A window as large as whole pixels fit the desktop, unless told otherwise.
 for arg in "$@"; do
-    case "$arg" in --scale* | --fullscreen | --help | -h) exec ./torvanel "$@" ;; esac
+    case "$arg" in --scale* | --fullscreen | --help | -h | --where | --version) exec ./torvanel "$@" ;; esac
 done
 exec ./torvanel --scale auto "$@"

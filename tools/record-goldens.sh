@@ -95,15 +95,24 @@ hold() { # key seconds
 
 tap() { hold "$1" 0.15; }
 
-frames() { wc -l <"$dir/frames.log"; }
+# The frame log of the running game: it takes its name only when the run ends.
+livelog() {
+    local log
+    for log in "$dir"/frames.log.unfinished-*; do
+        echo "$log"
+        return 0
+    done
+}
+
+frames() { wc -l <"$(livelog)"; }
 
 # Waits until the title screen (the run's first picture) is shown again
 # after frame $1, that is until a game has ended.
 waittitle() {
     local title
-    title=$(head -n 1 "$dir/frames.log")
+    title=$(head -n 1 "$(livelog)")
     for _ in $(seq 1800); do
-        if [ "$(frames)" -gt "$1" ] && [ "$(tail -n 1 "$dir/frames.log")" = "$title" ]; then
+        if [ "$(frames)" -gt "$1" ] && [ "$(tail -n 1 "$(livelog)")" = "$title" ]; then
             sleep 0.5
             return 0
         fi

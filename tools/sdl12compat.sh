@@ -9,14 +9,13 @@ dir=${1:?usage: tools/sdl12compat.sh DIR}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+. "$(dirname "$0")/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 if ! apt-get download libsdl1.2-compat >/dev/null 2>&1; then
     # A fresh machine may have no package lists yet.
-    $sudo apt-get update >/dev/null || true
+    asroot apt-get update >/dev/null || true
     apt-get download libsdl1.2-compat >/dev/null 2>&1 ||
         { echo "sdl12compat: apt-get download libsdl1.2-compat failed" >&2; exit 1; }
 fi

@@ -3,7 +3,7 @@
 # build-arm/ and runs the tests there under qemu-arm; also packs the device
 # zip once, to keep the package target working.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/common.sh"
 
 # armel (the handheld's soft-float ABI) is in Debian's archive only; Ubuntu and
 # others have none, so there the ARM half is left out, saying so.
@@ -13,11 +13,11 @@ if [ "$os" != debian ] && [ "${TORVANEL_ARM:-}" != 1 ]; then
     exit 0
 fi
 
-tools/deps.sh g++-arm-linux-gnueabi qemu-user
+# The sysroot brings the armel SDL and GoogleTest.
+needpackages "${BUILD_PACKAGES[@]}" g++-arm-linux-gnueabi qemu-user
 tools/armel-sysroot.sh build-arm/sysroot
-cmake -S . -B build-arm -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/armel-debian.cmake \
-    -DTORVANEL_ARMEL_SYSROOT="$PWD/build-arm/sysroot/root"
-cmake --build build-arm -j"$(nproc)"
-cmake --build build-arm --target package-gp2x
+configure build-arm -DCMAKE_TOOLCHAIN_FILE=cmake/armel-debian.cmake \
+    -DTORVANEL_ARMEL_SYSROOT="$PWD/build-arm/sysroot/root" -DTORVANEL_TESTS=ON
+build build-arm
+build build-arm package-gp2x
 ctest --test-dir build-arm --output-on-failure -j"$(nproc)"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the game and its tests in build/ and runs them all, then the same
-# tests cross-built for 32-bit ARM under emulation (build-arm/).
+# Builds the game and its tests in build/ and runs them all, makes and checks
+# the Debian package (build-deb/), then runs the same tests cross-built for
+# 32-bit ARM under emulation (build-arm/).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/common.sh"
 
-tools/deps.sh xvfb libx11-6 libxtst6 python3 libsdl2-2.0-0
+needpackages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 tools/sdl12compat.sh build/sdl12-compat
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+configure build -DTORVANEL_TESTS=ON
+build build
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+tools/package.sh
 tools/test-arm.sh

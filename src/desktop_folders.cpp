@@ -1,0 +1,131 @@
+#include "desktop.h"
+
+#include <errno.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "gamefiles.h"
+
+/* Both come from CMake: the version of project() and where the install
+ * puts the font. */
+#ifndef TORVANEL_VERSION
+#error "TORVANEL_VERSION is set by CMake"
+#endif
+#ifndef TORVANEL_DATADIR
+#error "TORVANEL_DATADIR is set by CMake"
+#endif
+
+namespace {
+
+std::string font = FONTFILE;
+std::string replay; /* the absolute name of a relative --replay */
+
+void stop(const std::string &why) {
+    fprintf(stderr, "torvanel: %s\n", why.c_str());
+    exit(1);
+}
+
+std::string currentfolder() {
+    std::string path;
+    for (size_t size = 256; size <= 65536; size *= 2) {
+        char *buf = new char[size];
+        if (getcwd(buf, size) != NULL) {
+            path = buf;
+        }
+        delete[] buf;
+        if (!path.empty() || errno != ERANGE) {
+            break;
+        }
+    }
+    return path;
+}
+
+int isabsolute(const char *path) {
+    return path != NULL && path[0] == '/';
+}
+
+/* $XDG_DATA_HOME/torvanel; the XDG rule is that a relative value is
+ * ignored, and ~/.local/share stands in. Empty if there is no home. */
+std::string datafolder() {
+    const char *xdg = getenv("XDG_DATA_HOME");
+    if (isabsolute(xdg)) {
+        return std::string(xdg) + "/torvanel";
+    }
+    const char *home = getenv("HOME");
+    if (!isabsolute(home)) {
+        struct passwd *pw = getpwuid(getuid());
+        home = pw != NULL ? pw->pw_dir : NULL;
+    }
+    if (!isabsolute(home)) {
+        return "";
+    }
+    return std::string(home) + "/.local/share/torvanel";
+}
+
+/* mkdir -p with 0700 for every folder it makes; folders already there are
+ * left as they are. */
+int makefolders(const std::string &path) {
+    for (size_t at = 1; at <= path.size(); at++) {
+        if (at < path.size() && path[at] != '/') {
+            continue;
+        }
+        std::string part = path.substr(0, at);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+void settlefolder(options *opts) {
+    if (opts->version) {
+        printf("torvanel %s\n", TORVANEL_VERSION);
+        exit(0);
+    }
+    struct stat st;
+    int portable = stat(FONTFILE, &st) == 0;
+    std::string folder = portable ? currentfolder() : datafolder();
+    if (!portable) {
+        font = std::string(TORVANEL_DATADIR) + "/" + FONTFILE;
+    }
+    if (opts->where) {
+        printf("folder: %s%s\nfont:   %s\n",
+               folder.empty() ? "(none: no home folder)" : folder.c_str(),
+               portable ? " (portable: it holds torvanel.ttf)" : "",
+               portable ? (folder + "/" + FONTFILE).c_str() : font.c_str());
+        exit(0);
+    }
+    if (portable) {
+        return;
+    }
+    if (folder.empty()) {
+        stop("no home folder to keep the best score in: set HOME or XDG_DATA_HOME");
+    }
+    if (opts->replay != NULL && !isabsolute(opts->replay)) {
+        std::string here = currentfolder();
+        if (here.empty()) {
+            stop(std::string("cannot tell the current folder to read ") + opts->replay + ": " +
+                 strerror(errno));
+        }
+        replay = here + "/" + opts->replay;
+        opts->replay = replay.c_str();
+    }
+    if (!makefolders(folder)) {
+        stop("cannot make the folder " + folder + ": " + strerror(errno));
+    }
+    if (chdir(folder.c_str()) != 0) {
+        stop("cannot use the folder " + folder + ": " + strerror(errno));
+    }
+}
+
+const char *folderfont() {
+    return font.c_str();
+}

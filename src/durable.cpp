@@ -1,0 +1,348 @@
+#include "durable.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+/* Past this many links in a row the name is left to fail with ELOOP. */
+const int MAXLINKS = 40;
+
+/* The folder part of a name: "" when it has none. */
+std::string folderpart(const std::string &name) {
+    std::string::size_type slash = name.rfind('/');
+    if (slash == std::string::npos) {
+        return "";
+    }
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+std::string folderof(const std::string &name) {
+    std::string folder = folderpart(name);
+    return folder.empty() ? "." : folder;
+}
+
+std::string absolute(const std::string &name) {
+    std::vector<char> buf(PATH_MAX + 1);
+    if (realpath(name.c_str(), &buf[0]) != NULL) {
+        return &buf[0];
+    }
+    return "";
+}
+
+std::string failure(const std::string &name, int error) {
+    return name + ": " + strerror(error);
+}
+
+int refused(int error) {
+    return error == EACCES || error == EPERM;
+}
+
+/* Writes all of buf or reports failure, riding out short writes. */
+int writeall(int fd, const unsigned char *buf, size_t len) {
+    while (len > 0) {
+        ssize_t n = write(fd, buf, len);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return 0;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return 0;
+        }
+        buf += n;
+        len -= (size_t)n;
+    }
+    return 1;
+}
+
+/* Makes the rename itself survive a power loss. */
+void syncfolder(const std::string &name) {
+    int dir = open(folderof(name).c_str(), O_RDONLY);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+}
+
+/* What the player set on the old file carries over to the new one. The
+ * owner only where the program may set it; the group where it may. */
+void copyowner(int fd, const struct stat &old) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, (uid_t)-1, old.st_gid) != 0) {
+        /* the file stays the player's own */
+    }
+    if (fchmod(fd, old.st_mode & 07777) != 0) {
+        /* it keeps the mode it was made with */
+    }
+}
+
+/* The new bytes go over the old ones first and only then is any excess cut,
+ * so the file never holds fewer bytes than either version. */
+int writeinplace(const std::string &target, const unsigned char *bytes, size_t len,
+                 std::string *why) {
+    int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) {
+        *why = failure(target, errno);
+        return 0;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        *why = target + ": not an ordinary file";
+        return 0;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int ok = writeall(fd, bytes, len) && ftruncate(fd, (off_t)len) == 0 && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = 0;
+        error = errno;
+    }
+    if (!ok) {
+        *why = failure(target, error);
+    }
+    return ok;
+}
+
+} // namespace
+
+int openordinary(const char *path) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return NOTORDINARY;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+long readstart(const char *path, void *buf, size_t len) {
+    int fd = openordinary(path);
+    if (fd < 0) {
+        return -1;
+    }
+    size_t n = 0;
+    while (n < len) {
+        ssize_t got = read(fd, (unsigned char *)buf + n, len - n);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        n += (size_t)got;
+    }
+    close(fd);
+    return (long)n;
+}
+
+std::string followlinks(const char *path) {
+    std::string name = path;
+    for (int i = 0; i < MAXLINKS; i++) {
+        struct stat info;
+        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            break;
+        }
+        std::vector<char> buf(PATH_MAX + 1);
+        ssize_t n = readlink(name.c_str(), &buf[0], buf.size() - 1);
+        if (n <= 0) {
+            break;
+        }
+        std::string to(&buf[0], (size_t)n);
+        std::string folder = folderpart(name);
+        if (to[0] == '/' || folder.empty()) {
+            name = to;
+        } else if (folder == "/") {
+            name = "/" + to;
+        } else {
+            name = folder + "/" + to;
+        }
+    }
+    return name;
+}
+
+std::string resolvedpath(const char *path) {
+    std::string target = followlinks(path);
+    std::string whole = absolute(target);
+    if (!whole.empty()) {
+        return whole;
+    }
+    std::string folder = absolute(folderof(target));
+    if (folder.empty()) {
+        return "";
+    }
+    std::string::size_type slash = target.rfind('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    return (folder == "/" ? "" : folder) + "/" + base;
+}
+
+int savefile(const char *path, const void *data, size_t len, std::string *why) {
+    const unsigned char *bytes = (const unsigned char *)data;
+    std::string target = followlinks(path);
+    struct stat old;
+    int exists = lstat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) {
+        *why = failure(target, errno);
+        return 0;
+    }
+    if (exists) {
+        if (!S_ISREG(old.st_mode)) {
+            *why = target + ": not an ordinary file";
+            return 0;
+        }
+        /* A file the player may not write is kept as it is. */
+        if (access(target.c_str(), W_OK) != 0) {
+            *why = failure(target, errno);
+            return 0;
+        }
+        /* A rename would break the other names off. */
+        if (old.st_nlink > 1) {
+            return writeinplace(target, bytes, len, why);
+        }
+    }
+
+    std::string temp = target + ".tmp";
+    unlink(temp.c_str()); /* a leftover from an earlier crash */
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) {
+        int error = errno;
+        /* The folder takes no new file, or the leftover will not go. */
+        if (exists && (refused(error) || error == EEXIST)) {
+            return writeinplace(target, bytes, len, why);
+        }
+        if (refused(error)) {
+            std::string folder = absolute(folderof(target));
+            *why =
+                "the folder " + (folder.empty() ? folderof(target) : folder) + " cannot be written";
+        } else {
+            *why = failure(error == EEXIST ? temp : target, error);
+        }
+        return 0;
+    }
+    if (exists) {
+        copyowner(fd, old);
+    }
+    int ok = writeall(fd, bytes, len) && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = 0;
+        error = errno;
+    }
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+        ok = 0;
+        error = errno;
+        /* A sticky folder: the file is another player's, but writable. */
+        if (exists && refused(error)) {
+            unlink(temp.c_str());
+            return writeinplace(target, bytes, len, why);
+        }
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        *why = failure(target, error);
+        return 0;
+    }
+    syncfolder(target);
+    return 1;
+}
+
+void clearpending(pendingfile *p) {
+    p->file = NULL;
+    p->target.clear();
+    p->temp.clear();
+}
+
+int beginpending(pendingfile *p, const char *path) {
+    clearpending(p);
+    p->target = followlinks(path);
+    struct stat old;
+    int exists = lstat(p->target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EEXIST;
+        return 0;
+    }
+    std::string name = p->target + ".unfinished-XXXXXX";
+    std::vector<char> buf(name.begin(), name.end());
+    buf.push_back('\0');
+    int fd = mkstemp(&buf[0]);
+    if (fd < 0) {
+        return 0;
+    }
+    p->temp = &buf[0];
+    if (exists) {
+        copyowner(fd, old);
+    } else {
+        /* mkstemp makes it private; the file is an ordinary one. */
+        mode_t mask = umask(0);
+        umask(mask);
+        if (fchmod(fd, 0666 & ~mask) != 0) {
+            /* still a usable file */
+        }
+    }
+    p->file = fdopen(fd, "wb");
+    if (p->file == NULL) {
+        int error = errno;
+        close(fd);
+        unlink(p->temp.c_str());
+        p->temp.clear();
+        errno = error;
+        return 0;
+    }
+    return 1;
+}
+
+int endpending(pendingfile *p) {
+    if (p->file == NULL) {
+        errno = EBADF;
+        return 0;
+    }
+    int ok = fflush(p->file) == 0;
+    int error = errno;
+    if (ok && ferror(p->file)) {
+        ok = 0;
+        error = EIO;
+    }
+    if (ok && fsync(fileno(p->file)) != 0) {
+        ok = 0;
+        error = errno;
+    }
+    if (fclose(p->file) != 0 && ok) {
+        ok = 0;
+        error = errno;
+    }
+    p->file = NULL;
+    if (!ok) {
+        unlink(p->temp.c_str());
+        p->temp.clear();
+        errno = error;
+        return 0;
+    }
+    if (rename(p->temp.c_str(), p->target.c_str()) != 0) {
+        return 0;
+    }
+    syncfolder(p->target);
+    p->temp.clear();
+    return 1;
+}
+
+void droppending(pendingfile *p) {
+    if (p->file != NULL) {
+        fclose(p->file);
+        p->file = NULL;
+        unlink(p->temp.c_str());
+        p->temp.clear();
+    }
+}

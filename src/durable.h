@@ -1,0 +1,68 @@
+/* Files that must never be seen half-written, and files that must never
+ * block: the best score, the font, replays and frame logs.
+ *
+ * A new version of a file is written under a temporary name beside it,
+ * synced, renamed over it and the folder synced, so at every instant the
+ * name holds either the whole old file or the whole new one. A symbolic link
+ * is followed: the file it points to is the one updated, and the link stays.
+ * The new file gets the old one's mode, and its owner where that may be set. */
+#ifndef TORVANEL_DURABLE_H
+#define TORVANEL_DURABLE_H
+
+#include <stddef.h>
+#include <stdio.h>
+
+#include <string>
+
+/* What opening an ordinary file for reading returns when a FIFO, a device or
+ * a folder is in its place. */
+const int NOTORDINARY = -2;
+
+/* Opens an ordinary file for reading without ever blocking; returns its
+ * descriptor, -1 with errno, or NOTORDINARY. */
+int openordinary(const char *path);
+
+/* Reads up to `len` bytes from the start of an ordinary file without ever
+ * blocking; returns how many, or -1 if there is no such file to read. */
+long readstart(const char *path, void *buf, size_t len);
+
+/* Where a name leads once symbolic links are followed: the name the file has
+ * or would have. `path` itself when there is no link. */
+std::string followlinks(const char *path);
+
+/* The absolute form of the name a file has or would have, links followed, to
+ * tell whether two names mean one file; empty when its folder is not there. */
+std::string resolvedpath(const char *path);
+
+/* Puts `len` bytes in the file `path` for good. A file with several names,
+ * or in a folder that takes no new file (or no rename) but where the file
+ * itself may be written, is updated in place instead: the new bytes over the
+ * old, then any excess cut, then synced. A file the player may not write is
+ * left alone. Returns 1, or 0 with the reason in one line in `why`: the
+ * folder, absolute, when it is the folder that takes no new file. */
+int savefile(const char *path, const void *bytes, size_t len, std::string *why);
+
+/* A file written as it goes, under a temporary name beside its target, that
+ * only takes the target's name once complete. */
+struct pendingfile {
+    FILE *file;         /* NULL when none is open */
+    std::string target; /* the name it will take, links followed */
+    std::string temp;   /* its name until then */
+};
+
+void clearpending(pendingfile *p);
+
+/* Creates the temporary file for `path` and opens `p->file` on it;
+ * returns 1, or 0 with errno set. */
+int beginpending(pendingfile *p, const char *path);
+
+/* Flushes, syncs and closes the file and gives it the target's name.
+ * Returns 1, or 0 with errno set: if the file is whole and only the rename
+ * failed, it is kept and `p->temp` still names it; otherwise it is removed
+ * and `p->temp` is empty. */
+int endpending(pendingfile *p);
+
+/* Closes and removes an unfinished file. */
+void droppending(pendingfile *p);
+
+#endif

@@ -1,0 +1,325 @@
+// Files written whole or not at all: the score file's save, with its links,
+// modes and folders, and the pending files that recordings are written to.
+#include "durable.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using support::readfile;
+using support::writefile;
+using Bytes = std::vector<unsigned char>;
+
+namespace {
+
+const uid_t NOBODY = 65534;
+
+struct Saved {
+    bool ok;
+    std::string why;
+};
+
+// Saves the bytes as `user`: root in this process, anyone else in a child
+// that has dropped its rights, the way a player meets the file.
+Saved saveas(uid_t user, const Bytes &bytes, const char *path = "torvanel.sco") {
+    if (user == 0) {
+        std::string why;
+        bool ok = savefile(path, bytes.data(), bytes.size(), &why);
+        return {ok, why};
+    }
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return {false, "pipe"};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(pipefd[0]);
+        if (setgid(user) != 0 || setuid(user) != 0)
+            _exit(3);
+        std::string why;
+        char ok = savefile(path, bytes.data(), bytes.size(), &why) ? '1' : '0';
+        std::string out = ok + why;
+        _exit(write(pipefd[1], out.data(), out.size()) == ssize_t(out.size()) ? 0 : 4);
+    }
+    close(pipefd[1]);
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0)
+        out.append(buf, size_t(n));
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.empty())
+        return {false, "the child failed"};
+    return {out[0] == '1', out.substr(1)};
+}
+
+struct stat statof(const char *path) {
+    struct stat info {};
+    lstat(path, &info);
+    return info;
+}
+
+bool onlyentries(std::initializer_list<const char *> names) {
+    std::set<std::string> want(names.begin(), names.end()), got;
+    for (const fs::directory_entry &e : fs::directory_iterator("."))
+        got.insert(e.path().filename().string());
+    return want == got;
+}
+
+class SaveFile : public ::testing::Test {
+  protected:
+    support::ScratchDir dir{false};
+};
+
+TEST_F(SaveFile, ReplacesTheFileWholeAndLeavesNothingElse) {
+    ASSERT_TRUE(saveas(0, {1, 2, 3, 4}).ok);
+    EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 3, 4}));
+    writefile("torvanel.sco.tmp", {1, 2}); // a leftover from a crash
+    ASSERT_TRUE(saveas(0, {5, 6, 7, 8}).ok);
+    EXPECT_EQ(readfile("torvanel.sco"), Bytes({5, 6, 7, 8}));
+    EXPECT_TRUE(onlyentries({"torvanel.sco"}));
+    EXPECT_EQ(statof("torvanel.sco").st_mode & 07777, 0644u) << "a new file: 0666 less the umask";
+}
+
+// Root ignores permissions, so the failures are made another way: no
+// descriptor left for the temporary file, and a file size limit that cuts
+// the write short.
+TEST_F(SaveFile, AFailedSaveLeavesTheOldFileWhole) {
+    writefile("torvanel.sco", {9, 0, 0, 0});
+    rlimit oldfiles;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &oldfiles), 0);
+    rlimit nofiles = oldfiles;
+    nofiles.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &nofiles), 0);
+    Saved saved = saveas(0, {50, 0, 0, 0});
+    setrlimit(RLIMIT_NOFILE, &oldfiles);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_NE(saved.why.find("torvanel.sco"), std::string::npos) << saved.why;
+    EXPECT_EQ(readfile("torvanel.sco"), Bytes({9, 0, 0, 0})) << "temporary file could not be made";
+
+    rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldhandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = 2;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    saved = saveas(0, {60, 0, 0, 0});
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldhandler);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(readfile("torvanel.sco"), Bytes({9, 0, 0, 0})) << "write cut short";
+    EXPECT_FALSE(fs::exists("torvanel.sco.tmp")) << "half-written temporary file left behind";
+}
+
+TEST_F(SaveFile, AnythingButAnOrdinaryFileIsLeftAloneWithoutBlocking) {
+    ASSERT_EQ(mkfifo("torvanel.sco", 0666), 0);
+    Saved saved = saveas(0, {1, 0, 0, 0});
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.why, "torvanel.sco: not an ordinary file");
+    EXPECT_TRUE(S_ISFIFO(statof("torvanel.sco").st_mode));
+    EXPECT_EQ(openordinary("torvanel.sco"), NOTORDINARY) << "reading does not block either";
+    fs::remove("torvanel.sco");
+    fs::create_directory("torvanel.sco");
+    EXPECT_FALSE(saveas(0, {1, 0, 0, 0}).ok);
+    EXPECT_EQ(openordinary("torvanel.sco"), NOTORDINARY);
+    EXPECT_EQ(openordinary("/dev/null"), NOTORDINARY);
+    EXPECT_EQ(openordinary("absent"), -1);
+}
+
+// Every case as the player meets it: a user with no special rights, in a
+// folder made for the case (the scratch folder itself is root's).
+TEST_F(SaveFile, LinksModesAndFoldersAsAPlayerMeetsThem) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const std::string here = fs::current_path().string();
+    fs::permissions(".", fs::perms(0755));
+    struct Case {
+        const char *what;
+        std::function<void()> setup; // as root, in an empty folder
+        uid_t user;
+        bool saved;
+        std::function<void(const Saved &)> check; // as root, after the save
+    } cases[] = {
+        {"a symbolic link: its target is updated, the link stays",
+         [] {
+             fs::create_directory("data");
+             writefile("data/real.sco", {9, 0, 0, 0});
+             fs::create_symlink("data/real.sco", "torvanel.sco");
+             fs::permissions("data", fs::perms(0777));
+             fs::permissions("data/real.sco", fs::perms(0666));
+         },
+         NOBODY, true,
+         [](const Saved &) {
+             EXPECT_TRUE(fs::is_symlink("torvanel.sco"));
+             EXPECT_EQ(readfile("data/real.sco"), Bytes({1, 2, 0, 0}));
+             EXPECT_FALSE(fs::exists("data/real.sco.tmp"));
+             EXPECT_FALSE(fs::exists("torvanel.sco.tmp"));
+         }},
+        {"a hard link: both names see the new score",
+         [] {
+             writefile("torvanel.sco", {9, 0, 0, 0, 0xee, 0xee});
+             fs::create_hard_link("torvanel.sco", "other.sco");
+             fs::permissions("torvanel.sco", fs::perms(0666));
+             fs::permissions(".", fs::perms(0777));
+         },
+         NOBODY, true,
+         [](const Saved &) {
+             EXPECT_EQ(readfile("other.sco"), Bytes({1, 2, 0, 0}));
+             EXPECT_EQ(statof("torvanel.sco").st_nlink, 2u);
+             EXPECT_EQ(statof("torvanel.sco").st_uid, 0u);
+         }},
+        {"the mode is kept (0666 stays writable for the other players)",
+         [] {
+             writefile("torvanel.sco", {9, 0, 0, 0});
+             fs::permissions("torvanel.sco", fs::perms(0666));
+             fs::permissions(".", fs::perms(0777));
+         },
+         NOBODY, true,
+         [](const Saved &) {
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0}));
+             EXPECT_EQ(statof("torvanel.sco").st_mode & 07777, 0666u);
+             EXPECT_TRUE(onlyentries({"torvanel.sco"}));
+         }},
+        {"the owner is kept where it may be set",
+         [] {
+             writefile("torvanel.sco", {9, 0, 0, 0});
+             chown("torvanel.sco", NOBODY, NOBODY);
+             fs::permissions("torvanel.sco", fs::perms(0640));
+         },
+         0, true,
+         [](const Saved &) {
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0}));
+             EXPECT_EQ(statof("torvanel.sco").st_uid, NOBODY);
+             EXPECT_EQ(statof("torvanel.sco").st_mode & 07777, 0640u);
+         }},
+        {"a writable file in a closed folder is written in place",
+         [] {
+             writefile("torvanel.sco", {9, 0, 0, 0, 0xee, 0xee});
+             fs::permissions("torvanel.sco", fs::perms(0666));
+             fs::permissions(".", fs::perms(0755));
+         },
+         NOBODY, true,
+         [](const Saved &) {
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0})) << "excess cut";
+             EXPECT_TRUE(onlyentries({"torvanel.sco"}));
+         }},
+        {"another player's writable file in a sticky folder is written in place",
+         [] {
+             writefile("torvanel.sco", {9, 0, 0, 0});
+             fs::permissions("torvanel.sco", fs::perms(0666));
+             fs::permissions(".", fs::perms(01777));
+         },
+         NOBODY, true,
+         [](const Saved &) {
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0}));
+             EXPECT_EQ(statof("torvanel.sco").st_uid, 0u);
+             EXPECT_TRUE(onlyentries({"torvanel.sco"}));
+         }},
+        {"another player's leftover temporary file in a sticky folder",
+         [] {
+             writefile("torvanel.sco", {9, 0, 0, 0});
+             writefile("torvanel.sco.tmp", {7});
+             fs::permissions("torvanel.sco", fs::perms(0666));
+             fs::permissions(".", fs::perms(01777));
+         },
+         NOBODY, true,
+         [](const Saved &) {
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0}));
+             EXPECT_EQ(readfile("torvanel.sco.tmp"), Bytes({7})) << "not the player's to remove";
+         }},
+        {"a folder in the temporary file's place",
+         [] {
+             writefile("torvanel.sco", {9, 0, 0, 0});
+             fs::create_directory("torvanel.sco.tmp");
+         },
+         0, true,
+         [](const Saved &) {
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0}));
+             EXPECT_TRUE(fs::is_directory("torvanel.sco.tmp"));
+         }},
+        {"a file the player may not write is kept",
+         [] {
+             writefile("torvanel.sco", {9, 0, 0, 0});
+             fs::permissions("torvanel.sco", fs::perms(0444));
+             fs::permissions(".", fs::perms(0777));
+         },
+         NOBODY, false,
+         [](const Saved &s) {
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({9, 0, 0, 0}));
+             EXPECT_EQ(s.why, "torvanel.sco: Permission denied");
+             EXPECT_TRUE(onlyentries({"torvanel.sco"}));
+         }},
+        {"a closed folder and no file: the folder is named",
+         [] { fs::permissions(".", fs::perms(0755)); }, NOBODY, false,
+         [&here](const Saved &s) {
+             EXPECT_EQ(s.why, "the folder " + here + "/case cannot be written");
+             EXPECT_TRUE(onlyentries({}));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directory("case");
+        fs::current_path("case");
+        c.setup();
+        Saved saved = saveas(c.user, {1, 2, 0, 0});
+        EXPECT_EQ(saved.ok, c.saved) << saved.why;
+        c.check(saved);
+        fs::current_path("..");
+        fs::remove_all("case");
+    }
+}
+
+class PendingFile : public ::testing::Test {
+  protected:
+    support::ScratchDir dir{false};
+};
+
+TEST_F(PendingFile, TakesItsNameOnlyWhenEndedThroughALinkAndKeepsTheMode) {
+    fs::create_directory("data");
+    writefile("data/log.txt", {'o', 'l', 'd'});
+    fs::permissions("data/log.txt", fs::perms(0600));
+    fs::create_symlink("data/log.txt", "log.txt");
+    pendingfile p;
+    ASSERT_TRUE(beginpending(&p, "log.txt"));
+    EXPECT_EQ(p.temp.rfind("data/log.txt.", 0), 0u) << "beside the link's target: " << p.temp;
+    fputs("new", p.file);
+    EXPECT_EQ(readfile("data/log.txt"), Bytes({'o', 'l', 'd'}));
+    ASSERT_TRUE(endpending(&p));
+    EXPECT_TRUE(fs::is_symlink("log.txt"));
+    EXPECT_EQ(readfile("data/log.txt"), Bytes({'n', 'e', 'w'}));
+    EXPECT_EQ(statof("data/log.txt").st_mode & 07777, 0600u);
+    EXPECT_EQ(std::distance(fs::directory_iterator("data"), fs::directory_iterator()), 1);
+
+    ASSERT_TRUE(beginpending(&p, "log.txt"));
+    droppending(&p);
+    EXPECT_EQ(readfile("data/log.txt"), Bytes({'n', 'e', 'w'}));
+    EXPECT_EQ(std::distance(fs::directory_iterator("data"), fs::directory_iterator()), 1);
+}
+
+TEST_F(PendingFile, NamesAreResolvedToWhereTheFileIsOrWouldBe) {
+    const std::string here = fs::current_path().string();
+    fs::create_directory("sub");
+    fs::create_symlink("sub/new.txt", "dangling");
+    struct Case {
+        const char *name, *resolved;
+    } cases[] = {{"new.txt", "/new.txt"},
+                 {"./new.txt", "/new.txt"},
+                 {"sub/../new.txt", "/new.txt"},
+                 {"dangling", "/sub/new.txt"},
+                 {"sub", "/sub"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(resolvedpath(c.name), here + c.resolved) << c.name;
+    EXPECT_EQ(resolvedpath("no/such/folder/x"), "");
+}
+
+} // namespace
