@@ -21,6 +21,7 @@
 
 #include "SDL_ttf.h"
 
+#include "gamefiles.h"
 #include "picture.h"
 #include "replay.h"
 #include "web.h"
@@ -189,6 +190,10 @@ void startplatform(int, char *[]) {
         restorescore();
     }
     startinput();
+}
+
+const char *fontfile() {
+    return FONTFILE;
 }
 
 unsigned int startseed() {
