@@ -29,7 +29,7 @@
 /* A parameter of the page's address, malloc'ed; NULL when absent. */
 EM_JS(char *, pagequery, (const char *name), {
     var v = new URLSearchParams(location.search).get(UTF8ToString(name));
-    if (v === null) {
+    if (v == null) {
         return 0;
     }
     var n = lengthBytesUTF8(v) + 1;
@@ -46,7 +46,7 @@ EM_JS(void, startfetch, (const char *url, const char *path), {
     fetch(UTF8ToString(url))
         .then(function(r) {
             if (!r.ok) {
-                throw new Error('HTTP ' + r.status);
+                throw new Error("HTTP " + r.status);
             }
             return r.arrayBuffer();
         })
@@ -70,7 +70,7 @@ EM_JS(void, endpage, (int report), {
     var sco = null;
     if (report) {
         try {
-            sco = Array.from(FS.readFile('torvanel.sco'))
+            sco = Array.from(FS.readFile("torvanel.sco"))
                       .map(function(b) { return (b < 16 ? "0" : "") + b.toString(16); })
                       .join("");
         } catch (e) {
@@ -80,7 +80,7 @@ EM_JS(void, endpage, (int report), {
 })
 
 EM_JS(void, failpage, (const char *what, const char *why),
-      { Module.torvanelFail(UTF8ToString(what) + ': ' + UTF8ToString(why)); })
+      { Module.torvanelFail(UTF8ToString(what) + ": " + UTF8ToString(why)); })
 
 namespace {
 

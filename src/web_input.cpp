@@ -22,10 +22,10 @@ struct keybutton {
 
 /* Letters by what they type, as the desktop reads them; the rest by place. */
 const keybutton KEYS[] = {
-    {"ArrowUp", 1ul << 0},      {"ArrowDown", 1ul << 4},   {"Enter", 1ul << 8},
-    {"NumpadEnter", 1ul << 8},  {"p", 1ul << 9},           {"ShiftLeft", L},
-    {"ShiftRight", R},          {"Escape", L | R},         {"ArrowLeft", 1ul << 12},
-    {"ArrowRight", 1ul << 13},  {"a", 1ul << 14},          {"z", 1ul << 15},
+    {"ArrowUp", 1ul << 0},     {"ArrowDown", 1ul << 4}, {"Enter", 1ul << 8},
+    {"NumpadEnter", 1ul << 8}, {"p", 1ul << 9},         {"ShiftLeft", L},
+    {"ShiftRight", R},         {"Escape", L | R},       {"ArrowLeft", 1ul << 12},
+    {"ArrowRight", 1ul << 13}, {"a", 1ul << 14},        {"z", 1ul << 15},
 };
 const int NKEYS = sizeof KEYS / sizeof KEYS[0];
 
@@ -46,7 +46,8 @@ const double STICK = 0.5;
 int findkey(const EmscriptenKeyboardEvent *e) {
     char letter[2] = {0, 0};
     if (strlen(e->key) == 1) {
-        letter[0] = e->key[0] >= 'A' && e->key[0] <= 'Z' ? (char)(e->key[0] - 'A' + 'a') : e->key[0];
+        letter[0] =
+            e->key[0] >= 'A' && e->key[0] <= 'Z' ? (char)(e->key[0] - 'A' + 'a') : e->key[0];
     }
     for (int i = 0; i < NKEYS; i++) {
         if (strcmp(KEYS[i].name, e->code) == 0 || strcmp(KEYS[i].name, letter) == 0) {

@@ -11,18 +11,19 @@
 
 /* The stored folder, read back from IndexedDB; restored() is 0 until then. */
 EM_JS(void, startrestore, (void), {
-        Module.torvanelSynced = 0;
-        try {
-            FS.mkdir('/saved');
-            FS.mount(IDBFS, {}, '/saved');
-        } catch (e) {
-            console.error('torvanel: no storage for the best score: ' + e);
-            Module.torvanelSynced = -1;
-            return;
-        }
-        FS.syncfs(true, function(err) {
+    Module.torvanelSynced = 0;
+    try {
+        FS.mkdir("/saved");
+        FS.mount(IDBFS, {}, "/saved");
+    } catch (e) {
+        console.error("torvanel: no storage for the best score: " + e);
+        Module.torvanelSynced = -1;
+        return;
+    }
+    FS.syncfs(
+        true, function(err) {
             if (err) {
-                console.error('torvanel: the stored best score cannot be read: ' + err);
+                console.error("torvanel: the stored best score cannot be read: " + err);
             }
             Module.torvanelSynced = err ? -1 : 1;
         })
@@ -36,16 +37,17 @@ EM_JS(void, storesaved, (void), {
     function store() {
         Module.torvanelStoring = 1;
         Module.torvanelStoreAgain = 0;
-        FS.syncfs(false, function(err) {
-            if (err) {
-                console.error("torvanel: the best score cannot be stored: " + err);
-            }
-            Module.torvanelStoring = 0;
-            Module.torvanelStored = (Module.torvanelStored || 0) + 1;
-            if (Module.torvanelStoreAgain) {
-                store();
-            }
-        });
+        FS.syncfs(
+            false, function(err) {
+                if (err) {
+                    console.error("torvanel: the best score cannot be stored: " + err);
+                }
+                Module.torvanelStoring = 0;
+                Module.torvanelStored = (Module.torvanelStored || 0) + 1;
+                if (Module.torvanelStoreAgain) {
+                    store();
+                }
+            });
     }
     if (Module.torvanelStoring) {
         Module.torvanelStoreAgain = 1;

@@ -58,8 +58,8 @@ std::string compare(SDL_Surface *want, SDL_Surface *got) {
         for (int x = 0; x < want->w; x++)
             if (a[x] != b[x]) {
                 char why[80];
-                std::snprintf(why, sizeof why, "pixel (%d, %d) is %08x, expected %08x", x, y,
-                              b[x], a[x]);
+                std::snprintf(why, sizeof why, "pixel (%d, %d) is %08x, expected %08x", x, y, b[x],
+                              a[x]);
                 return why;
             }
     }
@@ -73,12 +73,18 @@ TEST(WebTtf, DrawsWhatSdlTtfDraws) {
     ASSERT_EQ(real.init(), 0);
     ASSERT_EQ(TTF_Init(), 0);
 
-    std::vector<std::string> texts = {"TORVANEL",         "A Torvanel team game, 2026",
-                                      "www.example.org/torvanel", "[START] Start Game",
-                                      "[SELECT] Pause",   "[L + R] Exit",
-                                      "0",                "1234567890",
-                                      "2147483647",       "-2147483648",
-                                      "AVAVA To Ty Wa",   "\xe9\xe8\xfc\xdf"};
+    std::vector<std::string> texts = {"TORVANEL",
+                                      "A Torvanel team game, 2026",
+                                      "www.example.org/torvanel",
+                                      "[START] Start Game",
+                                      "[SELECT] Pause",
+                                      "[L + R] Exit",
+                                      "0",
+                                      "1234567890",
+                                      "2147483647",
+                                      "-2147483648",
+                                      "AVAVA To Ty Wa",
+                                      "\xe9\xe8\xfc\xdf"};
     for (int c = 32; c < 127; c++) {
         texts.push_back(std::string(1, char(c)));
         for (int d = 32; d < 127; d++)
