@@ -189,11 +189,20 @@ def reload(browser, server):
     assert again == saved, "after a reload the score file is %r, not %r" % (again, saved)
 
 
+def refusal(browser, server):
+    # A replay that is not there: one clear line, on the page and the console.
+    browser.open(server.url("torvanel.html?replay=replays/none.rpl&fast=1"))
+    line = browser.evaluate("new Promise(r => { (function check() { torvanel.failed ? "
+                            "r(torvanel.failed) : setTimeout(check, 20); })(); })")
+    assert "none.rpl" in line, "the page says %r" % line
+    assert browser.evaluate("torvanel.shown") == 0, "a picture was shown"
+
+
 def main():
     folder = sys.argv[1]
     server = page.Server(folder)
     failures = 0
-    for check in (keyboard, pad, reload):
+    for check in (keyboard, pad, reload, refusal):
         browser = page.Browser()
         try:
             check(browser, server)
