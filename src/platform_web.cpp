@@ -179,6 +179,7 @@ void startplatform(int, char *[]) {
     fast = pageoption("fast") == "1";
     reporting = !run.empty() || pageoption("crc") == "1";
     if (!run.empty()) {
+        /* A recorded run starts with no best score, as it was recorded. */
         std::string error;
         if (!fetchrun(run, &error) || !loadreplay(RUNFILE, &recording, &error)) {
             fail("cannot play the replay", error.c_str());
@@ -186,7 +187,6 @@ void startplatform(int, char *[]) {
         player.load(recording);
         replaying = 1;
     } else {
-        /* A recorded run starts with no best score, as it was recorded. */
         restorescore();
     }
     startinput();
