@@ -42,10 +42,23 @@ void scaleup(SDL_Surface *from, SDL_Surface *to, int n, int left, int top) {
     }
 }
 
+unsigned long updatecrc(unsigned long crc, const void *bytes, size_t size) {
+    if (!crcready) {
+        makecrctable();
+    }
+    const unsigned char *p = (const unsigned char *)bytes;
+    unsigned long c = crc ^ 0xFFFFFFFFul;
+    for (size_t i = 0; i < size; i++) {
+        c = crctable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    }
+    return (c ^ 0xFFFFFFFFul) & 0xFFFFFFFFul;
+}
+
 unsigned long picturecrc(SDL_Surface *picture) {
     if (!crcready) {
         makecrctable();
     }
+    /* Low byte first, whatever the machine's own order. */
     unsigned long c = 0xFFFFFFFFul;
     for (int y = 0; y < picture->h; y++) {
         const Uint16 *pixels = row16(picture, y);

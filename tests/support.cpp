@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <unistd.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -70,23 +75,79 @@ bool lit(SDL_Surface *s, int x, int y, int w, int h) {
     return false;
 }
 
-unsigned crcbytes(const void *data, size_t size, unsigned crc) {
-    const Uint8 *p = static_cast<const Uint8 *>(data);
-    unsigned c = ~crc;
-    for (size_t i = 0; i < size; i++) {
-        c ^= p[i];
-        for (int k = 0; k < 8; k++)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+Running::Running(const std::vector<std::string> &options, const Environment &environment,
+                 const std::vector<std::string> &through)
+    : out_(std::tmpfile()), err_(std::tmpfile()) {
+    if (!out_ || !err_)
+        throw std::runtime_error("no room for the program's output");
+    std::vector<std::string> args = through;
+    args.push_back(TORVANEL_PROGRAM);
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ < 0)
+        throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        dup2(fileno(out_), 1);
+        dup2(fileno(err_), 2);
+        for (const auto &[name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        execv(argv[0], argv.data());
+        _exit(127);
     }
-    return ~c;
 }
 
-unsigned crc(SDL_Surface *s) {
-    unsigned c = 0;
-    for (int y = 0; y < s->h; y++)
-        c = crcbytes(static_cast<const Uint8 *>(s->pixels) + y * s->pitch,
-                     size_t(s->w) * s->format->BytesPerPixel, c);
-    return c;
+Running::~Running() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::fclose(out_);
+    std::fclose(err_);
+}
+
+namespace {
+
+std::string contents(std::FILE *f) {
+    std::string text;
+    std::rewind(f);
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        text.append(buf, n);
+    return text;
+}
+
+} // namespace
+
+Outcome Running::finish(int seconds) {
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            ADD_FAILURE() << "the program did not end within " << seconds << " s";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid_ = -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contents(out_),
+            contents(err_)};
+}
+
+Outcome runprogram(const std::vector<std::string> &options, const Environment &environment,
+                   const std::vector<std::string> &through) {
+    return Running(options, environment, through).finish();
+}
+
+std::string readtext(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<unsigned char> readfile(const fs::path &p) {

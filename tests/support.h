@@ -1,11 +1,15 @@
 // Shared by the tests: a scratch working directory with the font in it,
-// pixel reads, and a clean world.
+// the built program run in it, pixel reads, and a clean world.
 #pragma once
 
 #include <SDL.h>
 
+#include <sys/types.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace support {
@@ -50,16 +54,46 @@ inline const RGB BLACK{0, 0, 0}, GREEN{51, 198, 43}, GREY{180, 180, 180}, DARKGR
 // True if any pixel in the rectangle is not black.
 bool lit(SDL_Surface *s, int x, int y, int w, int h);
 
-// CRC-32 of bytes, and of a surface's visible pixels row by row.
-unsigned crcbytes(const void *data, size_t size, unsigned crc = 0);
-unsigned crc(SDL_Surface *s);
-
 // All objects back to their state at program start, and a CRC of them all
 // (world.cpp).
 void resetworld();
 unsigned worldcrc();
 
+// The built program (TORVANEL_PROGRAM), run in the current directory with
+// SDL's dummy video driver unless `environment` says otherwise; `through`
+// is a command that starts it (with the program and options as its
+// arguments), as a shell that sets limits first.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+struct Outcome {
+    int status; // the exit status, or 128 + the signal that ended it
+    std::string out, err;
+};
+
+class Running {
+  public:
+    Running(const std::vector<std::string> &options, const Environment &environment,
+            const std::vector<std::string> &through = {});
+    ~Running();
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+    pid_t pid() const {
+        return pid_;
+    }
+    // Waits for the end; past the limit the program is killed and the test
+    // fails.
+    Outcome finish(int seconds = 60);
+
+  private:
+    pid_t pid_ = -1;
+    std::FILE *out_ = nullptr, *err_ = nullptr;
+};
+
+Outcome runprogram(const std::vector<std::string> &options, const Environment &environment = {},
+                   const std::vector<std::string> &through = {});
+
 std::vector<unsigned char> readfile(const std::filesystem::path &p);
+std::string readtext(const std::filesystem::path &p);
 std::vector<std::string> readlines(const std::filesystem::path &p);
 void writefile(const std::filesystem::path &p, const std::vector<unsigned char> &bytes);
 

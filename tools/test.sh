@@ -5,6 +5,7 @@
 # 32-bit ARM under emulation (build-arm/).
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
+tools/check-format.sh
 
 needpackages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 tools/sdl12compat.sh build/sdl12-compat

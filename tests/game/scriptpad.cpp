@@ -12,10 +12,15 @@ void reset() {
     state = State();
 }
 
-void script(std::vector<Buttons> steps, Buttons after) {
-    state.pad = [steps = std::move(steps), after](int poll) {
-        return poll < static_cast<int>(steps.size()) ? steps[poll] : after;
+void play(const padscript::Script &script) {
+    state.seed = static_cast<unsigned>(script.seed);
+    state.pad = [polls = script.polllist(), then = script.then](int poll) {
+        return poll < static_cast<int>(polls.size()) ? polls[size_t(poll)] : then;
     };
+}
+
+void play(const std::string &text) {
+    play(padscript::parse(text));
 }
 
 } // namespace scriptpad

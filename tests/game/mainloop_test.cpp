@@ -1,5 +1,6 @@
-// The real program, title loop and games, driven by a scripted pad.
+// The real title loop and games, run in this process with a scripted pad.
 #include "functions.h"
+#include "picture.h"
 #include "scriptpad.h"
 #include "support.h"
 
@@ -13,14 +14,11 @@ int torvanel_main(int argc, char *argv[]);
 
 using namespace support;
 using namespace scriptpad;
+using namespace padscript;
 
 namespace {
 
-constexpr Buttons THRUSTUP = press({0}), THRUSTDOWN = press({4}), AIMUP = press({14}),
-                  AIMDOWN = press({15}), LEFT = press({12}), RIGHT = press({13}),
-                  STARTB = press({START}), SELECTB = press({SELECT});
-
-class Program : public ::testing::Test {
+class MainLoop : public ::testing::Test {
   protected:
     ScratchDir dir;
     std::vector<unsigned> crcs;              // of every presented frame
@@ -31,7 +29,7 @@ class Program : public ::testing::Test {
         resetworld();
         reset();
         state.onflip = [this](SDL_Surface *screen, int flip) {
-            crcs.push_back(crc(screen));
+            crcs.push_back(picturecrc(screen));
             if (kept.count(flip)) {
                 auto &pixels = kept[flip];
                 pixels.resize(320 * 240);
@@ -83,9 +81,9 @@ void placeblocksaboutthrough() {
         }
 }
 
-TEST_F(Program, TitleScreenShowsItsSixLinesAndNothingElse) {
+TEST_F(MainLoop, TitleScreenShowsItsSixLinesAndNothingElse) {
     keep(0);
-    script({NONE});
+    play("1");
     EXPECT_EQ(run(), 0);
     ASSERT_EQ(state.flips, 2);
     EXPECT_EQ(crcs[0], crcs[1]) << "the title is drawn the same on every pass";
@@ -131,9 +129,9 @@ TEST_F(Program, TitleScreenShowsItsSixLinesAndNothingElse) {
     TTF_Quit();
 }
 
-TEST_F(Program, StartActsOnlyOnItsReleaseAndEachPollReadsItsButtonsInOrder) {
+TEST_F(MainLoop, StartActsOnlyOnItsReleaseAndEachPollReadsItsButtonsInOrder) {
     state.logreads = true;
-    script({STARTB, STARTB, NONE, NONE});
+    play("2 start; 2");
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(readsat(0), std::vector<int>({8, 11, 10})) << "title";
     EXPECT_EQ(readsat(1), std::vector<int>({8})) << "waiting for the release";
@@ -143,9 +141,9 @@ TEST_F(Program, StartActsOnlyOnItsReleaseAndEachPollReadsItsButtonsInOrder) {
     EXPECT_EQ(state.flips, 3) << "title, two frames, and the program leaves";
 }
 
-TEST_F(Program, FirstFrameOfAGame) {
+TEST_F(MainLoop, FirstFrameOfAGame) {
     keep(1);
-    script({STARTB, NONE}, EXIT);
+    play("1 start; 1");
     EXPECT_EQ(run(), 0);
     ASSERT_EQ(state.flips, 2);
     SDL_Surface *screen = frame(1);
@@ -178,16 +176,14 @@ TEST_F(Program, FirstFrameOfAGame) {
     SDL_FreeSurface(screen);
 }
 
-TEST_F(Program, PauseFreezesTheGameUntilSelectIsReleasedPressedAndReleased) {
+TEST_F(MainLoop, PauseFreezesTheGameUntilSelectIsReleasedPressedAndReleased) {
     state.logreads = true;
     std::vector<unsigned> worldatpoll;
     state.onpoll = [&](int) {
         flipsatpoll.push_back(state.flips);
         worldatpoll.push_back(worldcrc());
     };
-    script(
-        {STARTB, NONE, NONE, SELECTB | AIMDOWN, SELECTB, NONE, NONE, NONE, SELECTB, SELECTB, NONE},
-        EXIT);
+    play("1 start; 2; 1 select aimdown; 1 select; 3; 2 select; 1");
     EXPECT_EQ(run(), 0);
     // Poll 3 enters the pause; 4..10 are inside it.
     for (int p = 4; p <= 10; p++) {
@@ -206,34 +202,24 @@ TEST_F(Program, PauseFreezesTheGameUntilSelectIsReleasedPressedAndReleased) {
 }
 
 // How many polls a pause takes and whether the game then ends at once.
-TEST_F(Program, ExitChordAndThePause) {
+TEST_F(MainLoop, ExitChordAndThePause) {
     struct Case {
         const char *what;
-        std::vector<Buttons> steps; // from the first frame's poll on
-        Buttons after;              // held once the steps run out
-        int polls;                  // polls of the game, all told
+        const char *script; // from the first frame's poll on
+        int polls;          // polls of the game, all told
         int frames;
     } cases[] = {
-        {"L + R inside the pause", {SELECTB, NONE, NONE, EXIT}, NONE, 4, 1},
-        {"SELECT pressed again with L + R", {SELECTB, NONE, SELECTB | EXIT}, NONE, 3, 1},
-        {"SELECT with L + R, still held after", {SELECTB | EXIT, EXIT, EXIT}, NONE, 3, 1},
-        {"SELECT with L + R, let go: ends on resuming",
-         {SELECTB | EXIT, NONE, NONE, SELECTB, NONE},
-         NONE,
-         5,
-         1},
-        {"a long press of SELECT only enters",
-         {SELECTB, SELECTB, SELECTB, SELECTB, NONE, NONE, SELECTB, NONE},
-         EXIT,
-         9,
-         2},
+        {"L + R inside the pause", "1 select; 2; 1 L R; then none", 4, 1},
+        {"SELECT pressed again with L + R", "1 select; 1; 1 select L R; then none", 3, 1},
+        {"SELECT with L + R, still held after", "1 select L R; 2 L R; then none", 3, 1},
+        {"SELECT with L + R, let go: ends on resuming", "1 select L R; 2; 1 select; 1; then none",
+         5, 1},
+        {"a long press of SELECT only enters", "4 select; 2; 1 select; 1", 9, 2},
     };
     for (const Case &c : cases) {
         resetworld();
         reset();
-        std::vector<Buttons> steps = {STARTB, NONE};
-        steps.insert(steps.end(), c.steps.begin(), c.steps.end());
-        script(steps, c.after);
+        play(std::string("1 start; 1; ") + c.script);
         state.onpoll = [](int poll) {
             if (poll > 100)
                 throw std::runtime_error("the game did not end");
@@ -244,11 +230,11 @@ TEST_F(Program, ExitChordAndThePause) {
     }
 }
 
-TEST_F(Program, ExitDuringPlayCompletesTheFrameAndSavesTheScore) {
+TEST_F(MainLoop, ExitDuringPlayCompletesTheFrameAndSavesTheScore) {
     // A block right where base 0's first bullet lands.
     blocks[0][0] = {1, 160 * 256, 130 * 256, 14, 14, 90, {255, 120, 0}, 6, 260, 166};
     writefile("torvanel.sco", {9, 0, 0, 0});
-    script({STARTB, NONE}, EXIT);
+    play("1 start; 1");
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(state.flips, 2);
     EXPECT_EQ(blocks[0][0].alive, 0);
@@ -256,14 +242,14 @@ TEST_F(Program, ExitDuringPlayCompletesTheFrameAndSavesTheScore) {
     EXPECT_EQ(readfile("torvanel.sco"), std::vector<unsigned char>({14, 0, 0, 0}));
 }
 
-TEST_F(Program, RunningOutOfLifeReturnsToTheTitleAndTheNextGameInheritsTheWorld) {
+TEST_F(MainLoop, RunningOutOfLifeReturnsToTheTitleAndTheNextGameInheritsTheWorld) {
     placeblocksaboutthrough();
     bases[0].vy = 100;
     keep(1);
     struct Snapshot {
         int age0, vy0, y0, angle1;
     } atsecondgame{};
-    script({STARTB, NONE, NONE, STARTB, NONE}, EXIT);
+    play("1 start; 2; 1 start; 1");
     state.onpoll = [&](int poll) {
         if (poll == 5)
             atsecondgame = {bullets[0][0].age, bases[0].vy, bases[0].y, bases[1].angle};
@@ -279,41 +265,41 @@ TEST_F(Program, RunningOutOfLifeReturnsToTheTitleAndTheNextGameInheritsTheWorld)
     EXPECT_EQ(atsecondgame.y0, 35072) << "base position reset";
 }
 
-TEST_F(Program, ExitWithStartLeavesAfterTheGameItStarts) {
-    script({STARTB | EXIT, NONE, NONE, NONE}, EXIT);
+TEST_F(MainLoop, ExitWithStartLeavesAfterTheGameItStarts) {
+    play("1 start L R; 3");
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(state.flips, 4) << "title, then three frames; no title after";
 }
 
-TEST_F(Program, StartHeldAsAGameEndsStartsTheNextOnItsRelease) {
+TEST_F(MainLoop, StartHeldAsAGameEndsStartsTheNextOnItsRelease) {
     placeblocksaboutthrough();
     // Polls: title, release, the game's only frame (START held), title,
     // START still held, released, the next game's first frame.
-    script({STARTB, NONE, STARTB, STARTB, STARTB, NONE}, EXIT);
+    play("1 start; 1; 3 start; 1");
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(flipsatpoll, std::vector<int>({1, 1, 1, 3, 3, 3, 3}));
     EXPECT_EQ(state.flips, 4);
 }
 
-TEST_F(Program, SameSeedSameGame) {
-    auto play = [this](unsigned seed) {
+TEST_F(MainLoop, SameSeedSameGame) {
+    auto game = [this](unsigned seed) {
         resetworld();
         reset();
         crcs.clear();
         SetUp();
         std::filesystem::remove("torvanel.sco");
-        state.seed = seed;
-        std::vector<Buttons> steps = {STARTB, NONE};
+        Script script = parse("1 start; 1");
+        script.seed = seed;
         for (int i = 0; i < 400; i++)
-            steps.push_back(i % 50 < 20 ? THRUSTUP | AIMUP : i % 50 < 30 ? LEFT | AIMDOWN : RIGHT);
-        script(steps, EXIT);
+            script.add(1, i % 50 < 20 ? UP | AIMUP : i % 50 < 30 ? LEFT | AIMDOWN : RIGHT);
+        play(script);
         run();
         return crcs;
     };
-    auto first = play(7);
+    auto first = game(7);
     EXPECT_EQ(first.size(), 402u);
-    EXPECT_EQ(play(7), first);
-    EXPECT_NE(play(8), first);
+    EXPECT_EQ(game(7), first);
+    EXPECT_NE(game(8), first);
 }
 
 // getinput alone, with a pad held for one poll.
@@ -339,13 +325,13 @@ TEST_F(Pad, ThrustTurnAndSelection) {
         int vyafter, turn, selected;
     } cases[] = {
         {"nothing", 0, NONE, 0, 0, 1},
-        {"up", 0, THRUSTUP, -4, 0, 1},
-        {"down", 0, THRUSTDOWN, 4, 0, 1},
-        {"up at the limit", -768, THRUSTUP, -768, 0, 1},
-        {"up just short of it", -766, THRUSTUP, -770, 0, 1},
-        {"down at the limit", 768, THRUSTDOWN, 768, 0, 1},
-        {"both: up wins", 0, THRUSTUP | THRUSTDOWN, -4, 0, 1},
-        {"both at the up limit: down", -768, THRUSTUP | THRUSTDOWN, -764, 0, 1},
+        {"up", 0, UP, -4, 0, 1},
+        {"down", 0, DOWN, 4, 0, 1},
+        {"up at the limit", -768, UP, -768, 0, 1},
+        {"up just short of it", -766, UP, -770, 0, 1},
+        {"down at the limit", 768, DOWN, 768, 0, 1},
+        {"both: up wins", 0, UP | DOWN, -4, 0, 1},
+        {"both at the up limit: down", -768, UP | DOWN, -764, 0, 1},
         {"aim up", 0, AIMUP, 0, -1, 1},
         {"aim down", 0, AIMDOWN, 0, 1, 1},
         {"both aims: down", 0, AIMUP | AIMDOWN, 0, 1, 1},
@@ -365,7 +351,7 @@ TEST_F(Pad, ThrustTurnAndSelection) {
 }
 
 TEST_F(Pad, ThrustGoesToTheBaseSelectedInTheSameReading) {
-    poll(LEFT | THRUSTUP);
+    poll(LEFT | UP);
     EXPECT_EQ(selected, 0);
     EXPECT_EQ(bases[0].vy, -4);
     EXPECT_EQ(bases[1].vy, 0);
@@ -384,7 +370,7 @@ TEST_F(Pad, ExitChordSetsQuitAndDone) {
 TEST_F(Pad, ThrustCreepsABaseRestingOutsideItsBand) {
     bases[1].y = 5114;
     for (int i = 0; i < 4; i++) {
-        poll(THRUSTUP);
+        poll(UP);
         handlebases();
     }
     EXPECT_EQ(bases[1].y, 5114 - 12);

@@ -1,5 +1,6 @@
 #include "functions.h"
 #include "game.h"
+#include "picture.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -153,10 +154,10 @@ TEST_F(Texts, NegativeScoresKeepTheirSign) {
     drawscore(canvas, font, -5, 77);
     int top = 254 - TTF_FontHeight(font);
     expecttexts({box("-5", 30, top), box("77", 30, 26)});
-    unsigned withsign = crc(canvas);
+    unsigned withsign = picturecrc(canvas);
     whitescreen(canvas);
     drawscore(canvas, font, 5, 77);
-    EXPECT_NE(crc(canvas), withsign);
+    EXPECT_NE(picturecrc(canvas), withsign);
 }
 
 // The window at (20, 20) of the canvas lands at the screen's top-left corner.

@@ -8,13 +8,7 @@
 # Usage: setup_test.sh SOURCE
 set -uo pipefail
 source=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/../support.sh"
 
 missing=torvanel-surely-not-a-package
 present=dpkg
@@ -59,5 +53,4 @@ for user in plain sudo root; do
     [ ! -e "$work/log" ] || fail "$user, nothing missing: it ran $(cat "$work/log")"
 done
 
-[ $failures -eq 0 ] || exit 1
-echo "root, sudo, neither and nothing missing: as expected"
+finish "root, sudo, neither and nothing missing: as expected"

@@ -1,4 +1,4 @@
-// Scaling, the picture's fingerprint, and screenshots.
+// Scaling, the picture's CRC-32, and screenshots.
 #include "picture.h"
 #include "screenshot.h"
 #include "support.h"
@@ -70,14 +70,25 @@ TEST(Scaler, FullPictureAtTwoAndThree) {
     SDL_FreeSurface(from);
 }
 
+TEST(PictureCrc, IsZlibsCrc32CarriedOnAcrossCalls) {
+    EXPECT_EQ(updatecrc(0, "123456789", 9), 0xCBF43926ul) << "the standard check value";
+    EXPECT_EQ(updatecrc(updatecrc(0, "1234", 4), "56789", 5), 0xCBF43926ul);
+    EXPECT_EQ(updatecrc(0, "", 0), 0ul);
+}
+
 TEST(PictureCrc, IsCrc32OfThePixelsLowByteFirst) {
     SDL_Surface *s = picture16(320, 240);
     SDL_FillRect(s, nullptr, 0);
     // CRC-32 of 153600 zero bytes.
     EXPECT_EQ(picturecrc(s), 0x066e64a1ul);
     pattern(s);
-    // On this little-endian machine the bytes in memory are the same order.
-    EXPECT_EQ(picturecrc(s), support::crc(s));
+    std::vector<unsigned char> bytes;
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 320; x++) {
+            bytes.push_back(at(s, x, y) & 0xFF);
+            bytes.push_back(at(s, x, y) >> 8);
+        }
+    EXPECT_EQ(picturecrc(s), updatecrc(0, bytes.data(), bytes.size()));
     unsigned long before = picturecrc(s);
     at(s, 319, 239) ^= 1;
     EXPECT_NE(picturecrc(s), before);

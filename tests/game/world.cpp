@@ -1,4 +1,5 @@
 #include "functions.h"
+#include "picture.h"
 #include "support.h"
 
 #include <cstring>
@@ -11,8 +12,8 @@ void support::resetworld() {
 }
 
 unsigned support::worldcrc() {
-    unsigned c = crcbytes(bases, sizeof bases);
-    c = crcbytes(bullets, sizeof bullets, c);
-    c = crcbytes(blocks, sizeof blocks, c);
-    return crcbytes(&hiscore, sizeof hiscore, c);
+    unsigned long c = updatecrc(0, bases, sizeof bases);
+    c = updatecrc(c, bullets, sizeof bullets);
+    c = updatecrc(c, blocks, sizeof blocks);
+    return static_cast<unsigned>(updatecrc(c, &hiscore, sizeof hiscore));
 }

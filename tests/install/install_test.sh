@@ -1,22 +1,17 @@
 #!/usr/bin/env bash
 # The game as installed: a build of its own configured for a scratch prefix,
 # installed with DESTDIR, unpacked where the prefix says, then played from
-# another folder with a golden replay. The best score must land in the
+# another folder with a golden run. The best score must land in the
 # player's data folder and nothing anywhere else; a folder holding the font
 # still runs as a portable copy; a data folder that cannot be made stops the
 # program with one line, touching nothing.
 #
-# Usage: install_test.sh SOURCE CMAKE FONT GOLDEN   (GOLDEN.rpl, .frames, .sco)
+# Usage: install_test.sh SOURCE CMAKE FONT PADSCRIPT GOLDEN
+#   (GOLDEN.pad, .frames, .sco; PADSCRIPT turns the script into a recording)
 set -euo pipefail
-source=$1 cmake=$2 font=$3 golden=$4
+source=$1 cmake=$2 font=$3 padscript=$4 golden=$5
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/../support.sh"
 # Every file and folder under $1, with its type, one per line.
 tree() { (cd "$1" && find . -mindepth 1 -printf '%y %p\n' | sort); }
 
@@ -59,7 +54,7 @@ program=$prefix/bin/torvanel
 # ---- Installed: the player's data folder -----------------------------------
 home=$work/home start=$work/start xdg=$work/xdg/deeper
 mkdir "$home" "$start"
-cp "$golden.rpl" "$start/run.rpl"
+"$padscript" replay "$golden.pad" "$start/run.rpl"
 before=$(tree "$start")
 run() { # folder, then the program's options; stderr to $work/err
     local dir=$1
@@ -136,8 +131,4 @@ run "$start" || status=$?
 [ "$status" = 1 ] && grep -qF "$prefix/share/torvanel/torvanel.ttf" "$work/err" ||
     fail "no font: status $status, said: $(cat "$work/err")"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures failure(s)" >&2
-    exit 1
-fi
-echo "installed, played from another folder, portable and refused as expected"
+finish "installed, played from another folder, portable and refused as expected"

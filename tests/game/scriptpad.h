@@ -2,28 +2,18 @@
 // handed to the test, and nothing waits. Linked instead of a real platform.
 #pragma once
 
+#include "padscript.h"
+
 #include <SDL.h>
 
 #include <functional>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace scriptpad {
 
-// Bit n set: pad button n held.
-using Buttons = unsigned;
-
-constexpr Buttons press(std::initializer_list<int> held) {
-    Buttons b = 0;
-    for (int n : held)
-        b |= 1u << n;
-    return b;
-}
-
-constexpr int START = 8, SELECT = 9, L = 10, R = 11;
-constexpr Buttons NONE = 0, EXIT = press({L, R});
+using padscript::Buttons;
 
 // What `fail` throws, so a test can see the message.
 struct Failure : std::runtime_error {
@@ -38,7 +28,7 @@ struct Read {
 struct State {
     // Buttons held at poll number `poll` (0-based); the game's own flow
     // decides how many polls a frame takes.
-    std::function<Buttons(int poll)> pad = [](int) { return EXIT; };
+    std::function<Buttons(int poll)> pad = [](int) { return padscript::EXIT; };
     // Called with the screen at every presented frame; `flip` counts from 0.
     std::function<void(SDL_Surface *screen, int flip)> onflip;
     // Called at every poll, before the buttons are read.
@@ -57,7 +47,8 @@ extern State state;
 // Fresh state: no polls yet, L + R held from the first poll on.
 void reset();
 
-// Plays `steps` one per poll, then holds `after` for good.
-void script(std::vector<Buttons> steps, Buttons after = EXIT);
+// The pad plays the script from the next poll on, and the run takes its seed.
+void play(const padscript::Script &script);
+void play(const std::string &text);
 
 } // namespace scriptpad
