@@ -1,6 +1,6 @@
 /* The desktop's own parts behind the seam, one file each: the keyboard and
- * the window's events, the window, the pace, and recorded runs. Only
- * platform_desktop.cpp puts them together. */
+ * the window's events, the window, the pace, recorded runs, stop signals and
+ * messages. Only platform_desktop.cpp puts them together. */
 #ifndef TORVANEL_DESKTOP_H
 #define TORVANEL_DESKTOP_H
 
@@ -15,17 +15,33 @@ const int BUTTONS = 19;
 /* L and R at once: ends a game and the program. */
 const unsigned long EXITCHORD = (1ul << 10) | (1ul << 11);
 
+/* desktop_messages.cpp: what the desktop tells the player. */
+
+/* "torvanel: " and the line, its names printable, on stderr; 0 if it could
+ * not be written. */
+int complain(const std::string &line);
 /* One line on stderr and status 2: a bad command line or input file. */
 void refuse(const std::string &why);
+/* Prints what the command line asked for (--help, --version, --where) on
+ * stdout and ends the program: status 0, or 1 if it did not reach the
+ * player. */
+void answer(const std::string &text);
 
 /* desktop_keys.cpp: the keyboard as the pad's buttons, and the event queue. */
 
 /* Drains the window's events: close requests, F12, Alt+Enter. */
 void pumpevents();
-/* 1 from the first close request (or SIGINT/SIGTERM) on. */
+/* 1 from the first close request (the window's, or a signal's) on. */
 int closerequested();
 /* The buttons whose keys are held, bit n for button n. */
 unsigned long heldkeys();
+
+/* desktop_signals.cpp: SIGINT, SIGTERM and SIGHUP as close requests. */
+
+/* From then on, until the program ends, these signals only set a flag. */
+void catchstopsignals();
+/* 1 once one of them has come. */
+int stopsignalled();
 
 /* desktop_window.cpp: the window or the full screen the picture is shown in. */
 

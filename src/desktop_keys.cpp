@@ -28,7 +28,7 @@ const SDLKey KEYS[BUTTONS][2] = {
     {NOKEY, NOKEY},               /* 18 */
 };
 
-int closing = 0; /* the window was closed, or the process told to stop */
+int closing = 0; /* the window was closed */
 
 /* A Return or keypad Enter pressed with Alt toggles fullscreen and is not
  * START for as long as it stays down. A mode switch makes SDL drop and then
@@ -64,7 +64,7 @@ void pumpevents() {
 }
 
 int closerequested() {
-    return closing;
+    return closing || stopsignalled();
 }
 
 unsigned long heldkeys() {

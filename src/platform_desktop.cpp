@@ -18,20 +18,16 @@ namespace {
 options opts;
 unsigned long held = 0; /* the buttons at the last poll, bit n for button n */
 unsigned long seen = 0; /* what the game has read held since then, pad included */
+int closed = 0;         /* a close request came: the exit chord alone is held */
 
 } // namespace
-
-void refuse(const std::string &why) {
-    fprintf(stderr, "torvanel: %s\n", why.c_str());
-    exit(2);
-}
 
 void startplatform(int argc, char *argv[]) {
     std::string error;
     switch (parseoptions(argc, argv, &opts, &error)) {
     case OPTIONS_HELP:
-        fputs(optionsusage(), stdout);
-        exit(0);
+        answer(optionsusage());
+        break;
     case OPTIONS_BAD:
         refuse(error);
         break;
@@ -39,6 +35,8 @@ void startplatform(int argc, char *argv[]) {
         break;
     }
     settlefolder(&opts);
+    /* Before any file of the run is made, so none is left unfinished. */
+    catchstopsignals();
     startrecording(opts);
 }
 
@@ -61,10 +59,13 @@ void updatepad(SDL_Joystick *) {
     pumpevents();
     SDL_JoystickUpdate();
     unsigned long state = recordpoll(seen, heldkeys());
-    /* A closed window ends the game the way L + R does, score saved; the
-     * recording keeps it that way, so the run plays back the same. */
+    /* From a close request on, L + R alone is held, keys and pad ignored: a
+     * game ends the way L + R ends it, score saved, and every wait for a
+     * release ends at once. Held START or SELECT would keep those waits
+     * going. The recording keeps it so, and plays back the same. */
     if (closerequested()) {
-        state |= EXITCHORD;
+        closed = 1;
+        state = EXITCHORD;
     }
     held = state;
     seen = state;
@@ -73,7 +74,7 @@ void updatepad(SDL_Joystick *) {
 /* The joystick is read here, where the game reads a button, so the pad's
  * reads happen in the game's own order. */
 int readbutton(SDL_Joystick *joy, int button) {
-    int pad = !replaying() && joy != NULL && SDL_JoystickGetButton(joy, button);
+    int pad = !replaying() && !closed && joy != NULL && SDL_JoystickGetButton(joy, button);
     if (button < 0 || button >= BUTTONS) {
         return pad ? 1 : 0;
     }
@@ -97,7 +98,7 @@ void handback() {
 }
 
 void fail(const char *what, const char *why) {
-    fprintf(stderr, "torvanel: %s: %s\n", what, why);
+    complain(std::string(what) + ": " + why);
     discardrecording();
     if (TTF_WasInit()) {
         TTF_Quit();

@@ -1,11 +1,14 @@
 // An LD_PRELOAD stand-in for joystick 0, so the real program can be played
 // with a pad where there is none. FAKEPAD_SCRIPT holds a pad script
 // (padscript.h) played one poll per SDL_JoystickUpdate; FAKEPAD_LOG gets a
-// line "poll button" for every button read.
+// line "poll button" for every button read. FAKEPAD_RAISE="N,SIGNAL" sends
+// the process that signal at its poll N (from 0), so it comes at an exact
+// poll.
 #include "padscript.h"
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -16,7 +19,11 @@ struct Pad {
     padscript::Script script;
     long poll = -1;
     std::FILE *log = nullptr;
+    long raiseat = -1;
+    int raised = 0;
     Pad() {
+        if (const char *r = std::getenv("FAKEPAD_RAISE"))
+            std::sscanf(r, "%ld,%d", &raiseat, &raised);
         if (const char *text = std::getenv("FAKEPAD_SCRIPT")) {
             try {
                 script = padscript::parse(text);
@@ -55,7 +62,10 @@ SDL_Joystick *SDL_JoystickOpen(int index) {
 }
 
 void SDL_JoystickUpdate(void) {
-    pad().poll++;
+    Pad &p = pad();
+    p.poll++;
+    if (p.poll == p.raiseat)
+        std::raise(p.raised);
 }
 
 Uint8 SDL_JoystickGetButton(SDL_Joystick *, int button) {

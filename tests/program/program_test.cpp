@@ -1,5 +1,6 @@
 // The built program, started as a player would start it.
 #include "padscript.h"
+#include "replay.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ using support::Outcome;
 using support::Running;
 using support::runprogram;
 
-// True once the process handles SIGTERM itself, that is, SDL is up.
+// True once the process handles SIGTERM itself: the program has begun.
 bool catchesterm(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -56,7 +57,7 @@ TEST(BuiltProgram, SigtermOnTheTitleScreenLeavesCleanly) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!catchesterm(r.pid()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(catchesterm(r.pid())) << "SDL never came up";
+    ASSERT_TRUE(catchesterm(r.pid())) << "the program never began";
     kill(r.pid(), SIGTERM);
     auto [status, out, err] = r.finish();
     EXPECT_EQ(status, 0) << err;
@@ -68,12 +69,14 @@ TEST(BuiltProgram, SigtermOnTheTitleScreenLeavesCleanly) {
 class BuiltProgramWithPad : public ::testing::Test {
   protected:
     support::ScratchDir dir;
+    support::Environment withpad(const padscript::Script &script) {
+        return {{"LD_PRELOAD", TORVANEL_FAKEPAD},
+                {"FAKEPAD_SCRIPT", padscript::format(script)},
+                {"FAKEPAD_LOG", "reads.log"}};
+    }
     // Runs the program on the pad script; returns its status.
     int play(const padscript::Script &script, const std::vector<std::string> &options) {
-        auto [status, out, err] =
-            runprogram(options, {{"LD_PRELOAD", TORVANEL_FAKEPAD},
-                                 {"FAKEPAD_SCRIPT", padscript::format(script)},
-                                 {"FAKEPAD_LOG", "reads.log"}});
+        auto [status, out, err] = runprogram(options, withpad(script));
         EXPECT_EQ(err, "");
         return status;
     }
@@ -116,6 +119,46 @@ TEST_F(BuiltProgramWithPad, ARecordedRunWithThePadPlaysBackTheSame) {
     std::vector<std::string> live = support::readlines("live.log");
     EXPECT_EQ(live.size(), 302u);
     EXPECT_EQ(support::readlines("again.log"), live);
+}
+
+// A stop signal with a pad button held: the pad adds nothing from then on,
+// so the game's waits for its release end, the run leaves with status 0, and
+// its recording plays back the same, score file included.
+TEST_F(BuiltProgramWithPad, AStopSignalWithAButtonHeldEndsARunThatPlaysBackTheSame) {
+    struct Case {
+        const char *what, *script;
+        int waitfor; // the poll to reach before the signal
+        int sig;
+    } cases[] = {
+        {"START held on the title", "then start", 3, SIGTERM},
+        {"in play", "1 start; then none", 30, SIGINT},
+        {"SELECT held in the pause", "1 start; 10; then select", 14, SIGHUP},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("torvanel.sco");
+        std::filesystem::remove("reads.log");
+        Running game({"--record", "run.rpl", "--frame-log", "live.log"}, withpad(parse(c.script)));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((reads().empty() || reads().rbegin()->first < c.waitfor) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(game.pid(), c.sig);
+        auto [status, out, err] = game.finish();
+        ASSERT_EQ(status, 0) << err;
+        EXPECT_EQ(err, "");
+
+        replay recorded;
+        std::string error;
+        ASSERT_TRUE(loadreplay("run.rpl", &recorded, &error)) << error;
+        EXPECT_EQ(recorded.runs.back().state, EXIT) << "the chord alone, nothing from the pad";
+        std::vector<unsigned char> score = support::readfile("torvanel.sco");
+        std::filesystem::remove("torvanel.sco");
+        Outcome again = runprogram({"--replay", "run.rpl", "--fast", "--frame-log", "again.log"});
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(support::readlines("again.log"), support::readlines("live.log"));
+        EXPECT_EQ(support::readfile("torvanel.sco"), score);
+    }
 }
 
 } // namespace
