@@ -1,6 +1,6 @@
 /* The desktop's own parts behind the seam, one file each: the keyboard and
- * the window's events, the window, the pace, and recorded runs. Only
- * platform_desktop.cpp puts them together. */
+ * the window's events, the pad, the window, the pace, recorded runs, stop
+ * signals and messages. Only platform_desktop.cpp puts them together. */
 #ifndef TORVANEL_DESKTOP_H
 #define TORVANEL_DESKTOP_H
 
@@ -15,17 +15,86 @@ const int BUTTONS = 19;
 /* L and R at once: ends a game and the program. */
 const unsigned long EXITCHORD = (1ul << 10) | (1ul << 11);
 
+/* desktop_messages.cpp: what the desktop tells the player. */
+
+/* "torvanel: " and the line, its names printable, on stderr; 0 if it could
+ * not be written. */
+int complain(const std::string &line);
 /* One line on stderr and status 2: a bad command line or input file. */
 void refuse(const std::string &why);
+/* Prints what the command line asked for (--help, --version, --where) on
+ * stdout and ends the program: status 0, or 1 if it did not reach the
+ * player. */
+void answer(const std::string &text);
 
 /* desktop_keys.cpp: the keyboard as the pad's buttons, and the event queue. */
 
-/* Drains the window's events: close requests, F12, Alt+Enter. */
+/* Drains the window's events: close requests, F12, Alt+Enter; the
+ * joystick's go to the pad (notepadevent). */
 void pumpevents();
-/* 1 from the first close request (or SIGINT/SIGTERM) on. */
+/* 1 from the first close request (the window's, or a signal's) on. */
 int closerequested();
 /* The buttons whose keys are held, bit n for button n. */
 unsigned long heldkeys();
+
+/* desktop_pad.cpp: joystick 0, read by what its controls do. */
+
+/* The pad's controls that feed the game's buttons (see LAYOUT there). */
+enum padrole {
+    PAD_DPUP,
+    PAD_DPDOWN,
+    PAD_DPLEFT,
+    PAD_DPRIGHT,
+    PAD_STICKUP,
+    PAD_STICKDOWN,
+    PAD_STICKLEFT,
+    PAD_STICKRIGHT,
+    PAD_A,
+    PAD_Y,
+    PAD_START,
+    PAD_BACK,
+    PAD_LEFTSHOULDER,
+    PAD_RIGHTSHOULDER,
+    PADROLES
+};
+enum padkind { PADNONE, PADBUTTON, PADHAT, PADAXIS };
+/* One control of the joystick. */
+struct padinput {
+    int kind;
+    int index;
+    int value; /* PADHAT: direction bits (1 up, 2 right, 4 down, 8 left);
+                  PADAXIS: 1 or -1, the half of the axis that holds */
+};
+struct padmap {
+    padinput roles[PADROLES];
+};
+/* How far an axis goes from its centre before it counts. */
+const int PADDEADZONE = 12000;
+
+/* Reads a mapping in SDL's game-controller syntax; 0, and `error` in one
+ * line, if it is malformed. */
+int parsepadmap(const std::string &text, padmap *out, std::string *error);
+/* 1 if a control whose reading (button 0/1, hat bits, axis value) is
+ * `reading` holds `in`. */
+int padinputheld(const padinput &in, int reading);
+/* Picks the layout (--pad, --pad-map, torvanel.pad); refuses a malformed
+ * mapping (status 2). */
+void startpad(const options &o);
+/* Notes a joystick event drained from the queue: a press between two polls
+ * still counts at the next one. */
+void notepadevent(const SDL_Event &event);
+/* One call per poll, after SDL_JoystickUpdate. */
+void pollpad(SDL_Joystick *joy);
+/* 1 while the pad's control for game button `button` is held, or was pressed
+ * since the poll before. */
+int padheld(SDL_Joystick *joy, int button);
+
+/* desktop_signals.cpp: SIGINT, SIGTERM and SIGHUP as close requests. */
+
+/* From then on, until the program ends, these signals only set a flag. */
+void catchstopsignals();
+/* 1 once one of them has come. */
+int stopsignalled();
 
 /* desktop_window.cpp: the window or the full screen the picture is shown in. */
 

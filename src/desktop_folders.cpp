@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gamefiles.h"
+#include "printable.h"
 
 /* Both come from CMake: the version of project() and where the install
  * puts the font. */
@@ -27,7 +28,7 @@ std::string font = FONTFILE;
 std::string replay; /* the absolute name of a relative --replay */
 
 void stop(const std::string &why) {
-    fprintf(stderr, "torvanel: %s\n", why.c_str());
+    complain(why);
     exit(1);
 }
 
@@ -87,8 +88,7 @@ int makefolders(const std::string &path) {
 
 void settlefolder(options *opts) {
     if (opts->version) {
-        printf("torvanel %s\n", TORVANEL_VERSION);
-        exit(0);
+        answer(std::string("torvanel ") + TORVANEL_VERSION + "\n");
     }
     struct stat st;
     int portable = stat(FONTFILE, &st) == 0;
@@ -97,11 +97,9 @@ void settlefolder(options *opts) {
         font = std::string(TORVANEL_DATADIR) + "/" + FONTFILE;
     }
     if (opts->where) {
-        printf("folder: %s%s\nfont:   %s\n",
-               folder.empty() ? "(none: no home folder)" : folder.c_str(),
-               portable ? " (portable: it holds torvanel.ttf)" : "",
-               portable ? (folder + "/" + FONTFILE).c_str() : font.c_str());
-        exit(0);
+        answer("folder: " + (folder.empty() ? "(none: no home folder)" : printable(folder)) +
+               (portable ? " (portable: it holds torvanel.ttf)" : "") +
+               "\nfont:   " + printable(portable ? folder + "/" + FONTFILE : font) + "\n");
     }
     if (portable) {
         return;

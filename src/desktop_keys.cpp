@@ -28,7 +28,7 @@ const SDLKey KEYS[BUTTONS][2] = {
     {NOKEY, NOKEY},               /* 18 */
 };
 
-int closing = 0; /* the window was closed, or the process told to stop */
+int closing = 0; /* the window was closed */
 
 /* The buttons whose key went down since the last poll: a key tapped between
  * two polls counts as held at the next one, or the game would never see it. */
@@ -84,12 +84,14 @@ void pumpevents() {
             } else {
                 pressed |= buttonsof(event.key.keysym.sym);
             }
+        } else {
+            notepadevent(event);
         }
     }
 }
 
 int closerequested() {
-    return closing;
+    return closing || stopsignalled();
 }
 
 unsigned long heldkeys() {

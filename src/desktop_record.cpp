@@ -145,7 +145,7 @@ int finishrecording(unsigned long last) {
     std::string error;
     int ok = recorder.finish(&error);
     if (!ok) {
-        fprintf(stderr, "torvanel: %s\n", error.c_str());
+        complain(error);
     }
     if (framelog.file != NULL) {
         if (logfailed != 0) {
@@ -155,10 +155,10 @@ int finishrecording(unsigned long last) {
         if (logfailed != 0 || !endpending(&framelog)) {
             const char *why = strerror(errno);
             if (framelog.temp.empty()) {
-                fprintf(stderr, "torvanel: cannot write the frame log %s: %s\n", framelogname, why);
+                complain(std::string("cannot write the frame log ") + framelogname + ": " + why);
             } else {
-                fprintf(stderr, "torvanel: cannot name the frame log %s: %s; it is kept as %s\n",
-                        framelogname, why, framelog.temp.c_str());
+                complain(std::string("cannot name the frame log ") + framelogname + ": " + why +
+                         "; it is kept as " + framelog.temp);
             }
             ok = 0;
         }

@@ -9,6 +9,7 @@
 #include "durable.h"
 #include "gamefiles.h"
 #include "platform.h"
+#include "printable.h"
 
 base bases[SIDES];
 bullet bullets[SIDES][MAXBULLETS];
@@ -418,6 +419,6 @@ void savehiscore(int score) {
     }
     std::string why;
     if (!savefile(SCOREFILE, bytes, sizeof bytes, &why)) {
-        fprintf(stderr, "torvanel: cannot save the best score: %s\n", why.c_str());
+        fprintf(stderr, "torvanel: cannot save the best score: %s\n", printable(why).c_str());
     }
 }

@@ -14,6 +14,13 @@ const char USAGE[] =
     "  --fast           with --replay: play as fast as possible\n"
     "  --frame-log FILE write the CRC-32 of every presented picture to FILE\n"
     "                   (a testing aid)\n"
+    "  --pad gp2x       read the pad by the handheld's button numbers\n"
+    "  --pad standard   the default layout below, whatever the pad's name\n"
+    "  --pad-map MAP    the pad's controls as an SDL game-controller mapping, e.g.\n"
+    "                   \"a:b0,y:b3,start:b7,back:b6,leftshoulder:b4,rightshoulder:b5,\n"
+    "                   dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1\"\n"
+    "                   (a line of the controller database works as it is); without\n"
+    "                   it, torvanel.pad in the game's folder (Files, below), if any\n"
     "  --where          show the folder the game keeps its files in, and its font\n"
     "  --version        show the version\n"
     "  --help           show this text\n"
@@ -21,7 +28,9 @@ const char USAGE[] =
     "      Alt+Enter fullscreen, F12 screenshot (torvanel-NNNN.png).\n"
     "Files: the best score (torvanel.sco), screenshots and relative recordings go to\n"
     "      the current folder if it holds the font torvanel.ttf (a portable copy),\n"
-    "      else to $XDG_DATA_HOME/torvanel (~/.local/share/torvanel), made if needed.\n";
+    "      else to $XDG_DATA_HOME/torvanel (~/.local/share/torvanel), made if needed.\n"
+    "Pad:  d-pad or left stick (thrust up/down, left/right base), Y/A (aim up/down),\n"
+    "      Start (START), Back (SELECT), both shoulder buttons (exit).\n";
 
 /* The value of an option, given as "--name VALUE" or "--name=VALUE". */
 int takevalue(int argc, char *argv[], int *i, const char *name, const char **value,
@@ -70,6 +79,9 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
     o.record = NULL;
     o.replay = NULL;
     o.framelog = NULL;
+    o.pad = PADLAYOUT_AUTO;
+    o.padmap = NULL;
+    int seenpad = 0, seenpadmap = 0;
     o.version = 0;
     o.where = 0;
     int seenscale = 0, seenfull = 0, seenfast = 0, seenrecord = 0, seenreplay = 0, seenlog = 0;
@@ -124,6 +136,24 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
                 !takevalue(argc, argv, &i, "--frame-log", &o.framelog, error)) {
                 return OPTIONS_BAD;
             }
+        } else if (isoption(arg, "--pad")) {
+            if (!once(&seenpad, "--pad", error) ||
+                !takevalue(argc, argv, &i, "--pad", &value, error)) {
+                return OPTIONS_BAD;
+            }
+            if (strcmp(value, "gp2x") == 0) {
+                o.pad = PADLAYOUT_GP2X;
+            } else if (strcmp(value, "standard") == 0) {
+                o.pad = PADLAYOUT_STANDARD;
+            } else {
+                *error = std::string("--pad wants \"gp2x\" or \"standard\", not \"") + value + "\"";
+                return OPTIONS_BAD;
+            }
+        } else if (isoption(arg, "--pad-map")) {
+            if (!once(&seenpadmap, "--pad-map", error) ||
+                !takevalue(argc, argv, &i, "--pad-map", &o.padmap, error)) {
+                return OPTIONS_BAD;
+            }
         } else if (arg[0] == '-') {
             *error = std::string("unknown option \"") + arg + "\" (try --help)";
             return OPTIONS_BAD;
@@ -143,6 +173,10 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
     }
     if (o.record != NULL && o.replay != NULL) {
         *error = "--record and --replay cannot be used together";
+        return OPTIONS_BAD;
+    }
+    if (o.pad != PADLAYOUT_AUTO && o.padmap != NULL) {
+        *error = "--pad and --pad-map cannot be used together";
         return OPTIONS_BAD;
     }
     *out = o;

@@ -8,6 +8,10 @@
 const int MAXSCALE = 8;
 const int MAXAUTOSCALE = 4;
 
+/* --pad: the joystick's name decides, or the handheld's numbers, or the
+ * default layout. */
+enum padlayout { PADLAYOUT_AUTO, PADLAYOUT_GP2X, PADLAYOUT_STANDARD };
+
 struct options {
     int scale; /* 1 unless asked; 0: the largest that fits the desktop */
     int fullscreen;
@@ -15,6 +19,8 @@ struct options {
     const char *record;   /* NULL: none */
     const char *replay;   /* NULL: none */
     const char *framelog; /* NULL: none */
+    int pad;              /* a padlayout */
+    const char *padmap;   /* --pad-map; NULL: none */
     int version;          /* --version: say it and leave */
     int where;            /* --where: say which folders are used and leave */
 };

@@ -1,7 +1,8 @@
-/* A Linux desktop: the keyboard stands in for the pad, the pace is 60 polls
- * per second, the picture is shown in a window scaled up or fullscreen, and
- * runs can be recorded and played back. Each of those lives in its own
- * desktop_*.cpp; this file only answers what the seam asks. */
+/* A Linux desktop: the keyboard or the player's own pad stands in for the
+ * handheld's, the pace is 60 polls per second, the picture is shown in a
+ * window scaled up or fullscreen, and runs can be recorded and played back.
+ * Each of those lives in its own desktop_*.cpp; this file only answers what
+ * the seam asks. */
 #include "platform.h"
 
 #include <stdio.h>
@@ -18,20 +19,16 @@ namespace {
 options opts;
 unsigned long held = 0; /* the buttons at the last poll, bit n for button n */
 unsigned long seen = 0; /* what the game has read held since then, pad included */
+int closed = 0;         /* a close request came: the exit chord alone is held */
 
 } // namespace
-
-void refuse(const std::string &why) {
-    fprintf(stderr, "torvanel: %s\n", why.c_str());
-    exit(2);
-}
 
 void startplatform(int argc, char *argv[]) {
     std::string error;
     switch (parseoptions(argc, argv, &opts, &error)) {
     case OPTIONS_HELP:
-        fputs(optionsusage(), stdout);
-        exit(0);
+        answer(optionsusage());
+        break;
     case OPTIONS_BAD:
         refuse(error);
         break;
@@ -40,6 +37,10 @@ void startplatform(int argc, char *argv[]) {
     }
     preparedisplay();
     settlefolder(&opts);
+    /* Before any file of the run is made, so none is left unfinished. */
+    catchstopsignals();
+    /* A malformed mapping is refused before any file of the run is made. */
+    startpad(opts);
     startrecording(opts);
 }
 
@@ -55,17 +56,23 @@ SDL_Surface *openscreen() {
     return openwindow(opts.scale, opts.fullscreen);
 }
 
-void updatepad(SDL_Joystick *) {
+void updatepad(SDL_Joystick *joy) {
     if (!(replaying() && opts.fast)) {
         waitframe();
     }
     pumpevents();
     SDL_JoystickUpdate();
+    if (!replaying()) {
+        pollpad(joy);
+    }
     unsigned long state = recordpoll(seen, heldkeys());
-    /* A closed window ends the game the way L + R does, score saved; the
-     * recording keeps it that way, so the run plays back the same. */
+    /* From a close request on, L + R alone is held, keys and pad ignored: a
+     * game ends the way L + R ends it, score saved, and every wait for a
+     * release ends at once. Held START or SELECT would keep those waits
+     * going. The recording keeps it so, and plays back the same. */
     if (closerequested()) {
-        state |= EXITCHORD;
+        closed = 1;
+        state = EXITCHORD;
     }
     held = state;
     seen = state;
@@ -74,10 +81,10 @@ void updatepad(SDL_Joystick *) {
 /* The joystick is read here, where the game reads a button, so the pad's
  * reads happen in the game's own order. */
 int readbutton(SDL_Joystick *joy, int button) {
-    int pad = !replaying() && joy != NULL && SDL_JoystickGetButton(joy, button);
     if (button < 0 || button >= BUTTONS) {
-        return pad ? 1 : 0;
+        return 0;
     }
+    int pad = !replaying() && !closed && padheld(joy, button);
     if (pad) {
         seen |= 1ul << button;
     }
@@ -98,7 +105,7 @@ void handback() {
 }
 
 void fail(const char *what, const char *why) {
-    fprintf(stderr, "torvanel: %s: %s\n", what, why);
+    complain(std::string(what) + ": " + why);
     discardrecording();
     if (TTF_WasInit()) {
         TTF_Quit();

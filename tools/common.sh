@@ -17,6 +17,9 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-ttf2.0-dev
 # server, libX11 and libXtst (read through ctypes by python3), and SDL2 under
 # sdl12-compat (fetched by tools/sdl12compat.sh).
 TEST_PACKAGES=(libgtest-dev xvfb libx11-6 libxtst6 python3 libsdl2-2.0-0)
+# The web page: emscripten to build it, Chromium to test it, dpkg-dev to
+# unpack Debian's sources of its libraries (tools/web.sh, tools/test-web.sh).
+WEB_PACKAGES=(emscripten chromium dpkg-dev python3)
 # Making and checking the Debian package (tools/package.sh).
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
 
@@ -80,4 +83,21 @@ build() {
     shift
     [ $# -gt 0 ] && targets=(--target "$@")
     cmake --build "$dir" -j"${TORVANEL_JOBS:-$(nproc)}" "${targets[@]}"
+}
+
+# buildweb DIR: the page's libraries once (DIR/deps, tools/web-deps.sh), then
+# the page itself (DIR/web). Emscripten's tools need Debian's JavaScript
+# modules where node is not Debian's own.
+buildweb() {
+    local dir=$1 log
+    export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+    tools/web-deps.sh "$dir/deps"
+    mkdir -p "$dir"
+    log=$dir/configure.log
+    if ! emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1; then
+        cat "$log" >&2
+        echo "configuring $dir failed" >&2
+        exit 1
+    fi
+    build "$dir"
 }

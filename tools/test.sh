@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and its tests in build/ and runs them all, makes and checks
-# the Debian package (build-deb/), then runs the same tests cross-built for
+# the Debian package (build-deb/), builds the web page and runs its tests in
+# headless Chromium (build-web/), then runs the same tests cross-built for
 # 32-bit ARM under emulation (build-arm/).
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
@@ -12,4 +13,5 @@ configure build -DTORVANEL_TESTS=ON
 build build
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 tools/package.sh
+tools/test-web.sh
 tools/test-arm.sh

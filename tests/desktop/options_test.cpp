@@ -13,7 +13,7 @@ struct Parsed {
     options opts;
     std::string error;
     // The strings the options point into, copied before argv goes.
-    std::string record, replay, framelog;
+    std::string record, replay, framelog, padmap;
 };
 
 Parsed parse(std::vector<std::string> args) {
@@ -28,6 +28,7 @@ Parsed parse(std::vector<std::string> args) {
         p.record = p.opts.record ? p.opts.record : "";
         p.replay = p.opts.replay ? p.opts.replay : "";
         p.framelog = p.opts.framelog ? p.opts.framelog : "";
+        p.padmap = p.opts.padmap ? p.opts.padmap : "";
     }
     return p;
 }
@@ -48,6 +49,28 @@ TEST(Options, NoneMeansThePlainGame) {
     EXPECT_EQ(p.record, "");
     EXPECT_EQ(p.replay, "");
     EXPECT_EQ(p.framelog, "");
+    EXPECT_EQ(p.opts.pad, PADLAYOUT_AUTO) << "the joystick's name decides";
+    EXPECT_EQ(p.padmap, "");
+}
+
+TEST(Options, PadChoices) {
+    struct Case {
+        std::vector<std::string> args;
+        int pad;
+        const char *padmap;
+    } cases[] = {
+        {{"--pad", "gp2x"}, PADLAYOUT_GP2X, ""},
+        {{"--pad=standard"}, PADLAYOUT_STANDARD, ""},
+        {{"--pad-map", "a:b0,y:b3"}, PADLAYOUT_AUTO, "a:b0,y:b3"},
+        {{"--pad-map=-leftx:b13"}, PADLAYOUT_AUTO, "-leftx:b13"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(commandline(c.args));
+        Parsed p = parse(c.args);
+        ASSERT_EQ(p.result, OPTIONS_RUN) << p.error;
+        EXPECT_EQ(p.opts.pad, c.pad);
+        EXPECT_EQ(p.padmap, c.padmap);
+    }
 }
 
 TEST(Options, GoodCommandLines) {
@@ -129,6 +152,13 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"-x"}, "-x"},
         {{"game.rpl"}, "game.rpl"},
         {{"--fullscreen=yes"}, "--fullscreen=yes"},
+        {{"--pad"}, "--pad needs a value"},
+        {{"--pad", "xbox"}, "\"gp2x\" or \"standard\""},
+        {{"--pad", "GP2X"}, "\"gp2x\" or \"standard\""},
+        {{"--pad", "gp2x", "--pad", "standard"}, "twice"},
+        {{"--pad-map"}, "--pad-map needs a value"},
+        {{"--pad-map", "a:b0", "--pad-map", "y:b3"}, "twice"},
+        {{"--pad", "gp2x", "--pad-map", "a:b0"}, "together"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(commandline(c.args));

@@ -522,6 +522,38 @@ def test_sigterm(suite):
     leaveafterscoring(suite, lambda game: game.proc.send_signal(signal.SIGTERM), "SIGTERM")
 
 
+def test_sighup(suite):
+    """SIGHUP (the terminal closed) during play ends the game, score kept."""
+    leaveafterscoring(suite, lambda game: game.proc.send_signal(signal.SIGHUP), "SIGHUP")
+
+
+def test_closeheld(suite):
+    """A window closed while Return or P is held: the game does not wait for
+    the key's release, and a game in progress keeps its score."""
+    def closeholding(game, key, what):
+        game.x.down(key)
+        try:
+            time.sleep(FEWFRAMES)  # the game now waits for the key's release
+            game.x.close(game.win)
+            game.expectexit(0, what)
+        finally:
+            game.x.up(key)
+
+    game = suite.game().open()
+    game.waitpicture("the title screen", istitle)
+    closeholding(game, "Return", "closing the window with Return held on the title")
+    if game.scorefile() is not None:
+        raise Failure("a close on the title wrote torvanel.sco: %s" % game.scorefile())
+
+    game = suite.game().open()
+    game.startgame()
+    game.playuntilscored()
+    closeholding(game, "p", "closing the window with P held in play")
+    if (game.scorefile() or 0) < 10:
+        raise Failure("closing with P held: torvanel.sco holds %s, expected the game's score "
+                      "(10 or more)" % game.scorefile())
+
+
 def test_nofont(suite):
     """No torvanel.ttf: one line on stderr, status 1, no window."""
     game = suite.game(withfont=False)

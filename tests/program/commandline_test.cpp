@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -68,14 +69,38 @@ TEST(BuiltProgramCommandLine, HelpAndBadOptions) {
     Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--replay FILE"), std::string::npos);
+    // An answer the player never got is no success.
+    for (const char *asked : {"--help", "--version", "--where"}) {
+        SCOPED_TRACE(asked);
+        Outcome o =
+            support::runprogram({asked}, {}, {"/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh"});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.err.find("No space left"), std::string::npos) << o.err;
+        EXPECT_EQ(lines(o.err), 1u) << o.err;
+    }
 
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{"--scale", "9"}, {"--bogus"}, {"--fast"}, {"extra"}}) {
-        SCOPED_TRACE(args[0]);
-        Outcome o = run(args, "nosuchdriver");
+    // What the player typed is echoed with its control characters escaped,
+    // so the line stays one line.
+    struct Case {
+        std::vector<std::string> args;
+        const char *mentions;
+    } cases[] = {
+        {{"--scale", "9"}, "\"9\""},
+        {{"--bogus"}, "--bogus"},
+        {{"--fast"}, "--fast"},
+        {{"extra"}, "extra"},
+        {{"--scale", "1\n"}, "\"1\\n\""},
+        {{"--bo\x1b[2Jgus\\"}, "\"--bo\\x1b[2Jgus\\\\\""},
+        {{"--replay", "no\nsuch\r.rpl"}, "no\\nsuch\\x0d.rpl: "},
+        {{"--record", "gone\x7f/run.rpl"}, "gone\\x7f/run.rpl"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        Outcome o = run(c.args, "nosuchdriver");
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err.rfind("torvanel: ", 0), 0u) << o.err;
         EXPECT_EQ(lines(o.err), 1u) << o.err;
+        EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
     }
 }
 
@@ -290,6 +315,105 @@ TEST(BuiltProgramCommandLine, UnwrittenRecordingsAndLogsEndWithStatus1) {
     fs::remove("torvanel.sco");
     Outcome back = run({"--replay", kept[0].string(), "--fast", "--frame-log", "back.log"});
     EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(readlines("back.log"), readlines("live.log"));
+}
+
+// The first `polls` polls of a script, the exit chord after them.
+padscript::Script firstpolls(padscript::Script s, unsigned long polls) {
+    std::vector<padscript::Run> runs;
+    for (const padscript::Run &r : s.runs) {
+        if (polls == 0)
+            break;
+        runs.push_back({std::min(r.count, polls), r.held});
+        polls -= runs.back().count;
+    }
+    s.runs = runs;
+    s.then = padscript::EXIT;
+    return s;
+}
+
+// Ctrl+C, SIGTERM and a closed terminal end a run the way the exit chord
+// at that poll would, whatever the game waits for: the title's wait for
+// START's release and the pause's waits read nothing but START or SELECT,
+// held here for billions of polls. The signal comes at an exact poll (the
+// stand-in pad sends it), and the run must show what the replay cut short
+// there shows, its end holding the chord: the same pictures, the same score
+// file.
+struct Held {
+    const char *what;
+    const char *script; // START read at poll 20; play from 24, scored by 300;
+                        // SELECT read at 623
+    unsigned long at;   // the poll the signal comes at, from 0
+    bool scores;
+};
+
+void PrintTo(const Held &h, std::ostream *os) {
+    *os << h.what;
+}
+
+const Held HELD[] = {
+    {"Title", "seed 5; 4000000000", 10, false},
+    {"TitleStartHeld", "seed 5; 20; 4000000000 start", 25, false},
+    {"Play", "seed 5; 20; 3 start; 4000000000", 300, true},
+    {"PausingSelectHeld", "seed 5; 20; 3 start; 600; 4000000000 select", 630, true},
+    {"Paused", "seed 5; 20; 3 start; 600; 1 select; 4000000000", 630, true},
+    {"ResumingSelectHeld", "seed 5; 20; 3 start; 600; 1 select; 5; 4000000000 select", 635, true},
+};
+
+class BuiltProgramStopSignal : public ::testing::TestWithParam<std::tuple<Held, int>> {};
+
+TEST_P(BuiltProgramStopSignal, EndsTheRunAsLPlusRWouldWhateverIsHeld) {
+    const auto &[c, sig] = GetParam();
+    support::ScratchDir dir;
+    padscript::Script held = padscript::parse(c.script);
+    support::writefile("held.rpl", encodereplay(padscript::toreplay(held)));
+    Outcome o =
+        support::runprogram({"--replay", "held.rpl", "--fast", "--frame-log", "held.log"},
+                            {{"LD_PRELOAD", TORVANEL_FAKEPAD},
+                             {"FAKEPAD_RAISE", std::to_string(c.at) + "," + std::to_string(sig)}});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    std::vector<unsigned char> score = support::readfile("torvanel.sco");
+    EXPECT_EQ(!score.empty(), c.scores);
+
+    fs::remove("torvanel.sco");
+    support::writefile("same.rpl", encodereplay(padscript::toreplay(firstpolls(held, c.at))));
+    Outcome same = run({"--replay", "same.rpl", "--fast", "--frame-log", "same.log"});
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(readlines("held.log"), readlines("same.log"));
+    EXPECT_EQ(support::readfile("torvanel.sco"), score);
+}
+
+INSTANTIATE_TEST_SUITE_P(, BuiltProgramStopSignal,
+                         ::testing::Combine(::testing::ValuesIn(HELD),
+                                            ::testing::Values(SIGTERM, SIGINT, SIGHUP)),
+                         [](const auto &info) {
+                             int sig = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).what) +
+                                    (sig == SIGTERM  ? "Term"
+                                     : sig == SIGINT ? "Int"
+                                                     : "Hup");
+                         });
+
+// SDL puts the default handlers back when it shuts down: signals that keep
+// coming then, while the recording and the frame log are finished, must not
+// cut them short.
+TEST(BuiltProgramCommandLine, SignalsWhileTheRunIsFinishedLoseNothing) {
+    support::ScratchDir dir;
+    Running game({"--record", "run.rpl", "--frame-log", "live.log"}, {});
+    waitlines("live.log", 10);
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    siginfo_t ended{};
+    for (int i = 0; i < 100000 && ended.si_pid == 0; i++) {
+        kill(game.pid(), signals[i % 3]);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        waitid(P_PID, id_t(game.pid()), &ended, WEXITED | WNOHANG | WNOWAIT);
+    }
+    Outcome live = game.finish();
+    ASSERT_EQ(live.status, 0) << live.err;
+    fs::remove("torvanel.sco");
+    Outcome back = run({"--replay", "run.rpl", "--fast", "--frame-log", "back.log"});
+    ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(readlines("back.log"), readlines("live.log"));
 }
 

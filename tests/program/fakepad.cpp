@@ -1,14 +1,26 @@
 // An LD_PRELOAD stand-in for joystick 0, so the real program can be played
 // with a pad where there is none. FAKEPAD_SCRIPT holds a pad script
 // (padscript.h) played one poll per SDL_JoystickUpdate; FAKEPAD_LOG gets a
-// line "poll button" for every button read.
+// line for every control read: the poll, then bN for button N, hN for hat N,
+// aN for axis N. FAKEPAD_RAISE="N,SIGNAL" sends the process that signal at
+// its poll N (from 0), so it comes at an exact poll.
+//
+// Unless told otherwise the pad is the handheld's: named "GP2X", 19 buttons,
+// no hats or axes, so a script's buttons are the game's. FAKEPAD_NAME names
+// it, FAKEPAD_CONTROLS gives its numbers of buttons, hats and axes ("11 1 6"),
+// and FAKEPAD_RAW plays its own controls poll by poll (controls.h), queuing
+// the events a real pad would.
+#include "controls.h"
 #include "padscript.h"
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -16,7 +28,11 @@ struct Pad {
     padscript::Script script;
     long poll = -1;
     std::FILE *log = nullptr;
+    long raiseat = -1;
+    int raised = 0;
     Pad() {
+        if (const char *r = std::getenv("FAKEPAD_RAISE"))
+            std::sscanf(r, "%ld,%d", &raiseat, &raised);
         if (const char *text = std::getenv("FAKEPAD_SCRIPT")) {
             try {
                 script = padscript::parse(text);
@@ -42,6 +58,48 @@ Pad &pad() {
 
 char joystick[64];
 
+// The rest of the pad: its name and size, and the FAKEPAD_RAW script.
+struct Controls {
+    std::string name = "GP2X";
+    int buttons = padscript::BUTTONS, hats = 0, axes = 0;
+    fakecontrols::Script raw;
+    fakecontrols::State now;
+    Controls() {
+        if (const char *n = std::getenv("FAKEPAD_NAME"))
+            name = n;
+        if (const char *c = std::getenv("FAKEPAD_CONTROLS"))
+            std::sscanf(c, "%d %d %d", &buttons, &hats, &axes);
+        if (const char *text = std::getenv("FAKEPAD_RAW")) {
+            std::string error;
+            if (!fakecontrols::parse(text, &raw, &error)) {
+                std::fprintf(stderr, "fakepad: FAKEPAD_RAW: %s\n", error.c_str());
+                _exit(2);
+            }
+        }
+    }
+    // Moves to poll `poll`, queuing what changed and what was tapped since
+    // the poll before, as SDL does when joystick events are on.
+    void update(long poll) {
+        fakecontrols::State next = raw.at(int(poll));
+        std::vector<SDL_Event> events = fakecontrols::events(now, next, raw.tapsat(int(poll)));
+        now = next;
+        if (SDL_JoystickEventState(SDL_QUERY) == SDL_ENABLE)
+            for (SDL_Event &e : events)
+                SDL_PushEvent(&e);
+    }
+    void log(const std::string &what) {
+        if (std::FILE *f = pad().log) {
+            std::fprintf(f, "%ld %s\n", pad().poll, what.c_str());
+            std::fflush(f);
+        }
+    }
+};
+
+Controls &controls() {
+    static Controls c;
+    return c;
+}
+
 } // namespace
 
 extern "C" {
@@ -55,16 +113,48 @@ SDL_Joystick *SDL_JoystickOpen(int index) {
 }
 
 void SDL_JoystickUpdate(void) {
-    pad().poll++;
+    Pad &p = pad();
+    p.poll++;
+    controls().update(p.poll);
+    if (p.poll == p.raiseat)
+        std::raise(p.raised);
+}
+
+const char *SDL_JoystickName(int index) {
+    return index == 0 ? controls().name.c_str() : nullptr;
+}
+
+int SDL_JoystickNumButtons(SDL_Joystick *) {
+    return controls().buttons;
+}
+
+int SDL_JoystickNumHats(SDL_Joystick *) {
+    return controls().hats;
+}
+
+int SDL_JoystickNumAxes(SDL_Joystick *) {
+    return controls().axes;
+}
+
+Uint8 SDL_JoystickGetHat(SDL_Joystick *, int hat) {
+    Controls &c = controls();
+    c.log("h" + std::to_string(hat));
+    return hat >= 0 && hat < c.hats ? Uint8(c.now.hat(hat)) : 0;
+}
+
+Sint16 SDL_JoystickGetAxis(SDL_Joystick *, int axis) {
+    Controls &c = controls();
+    c.log("a" + std::to_string(axis));
+    return axis >= 0 && axis < c.axes ? Sint16(c.now.axis(axis)) : 0;
 }
 
 Uint8 SDL_JoystickGetButton(SDL_Joystick *, int button) {
-    Pad &p = pad();
-    if (p.log) {
-        std::fprintf(p.log, "%ld %d\n", p.poll, button);
-        std::fflush(p.log);
-    }
-    return button >= 0 && button < padscript::BUTTONS && (p.held() >> button) & 1 ? 1 : 0;
+    Controls &c = controls();
+    c.log("b" + std::to_string(button));
+    if (button < 0 || button >= c.buttons)
+        return 0;
+    bool scripted = button < padscript::BUTTONS && (pad().held() >> button) & 1;
+    return scripted || c.now.button(button) ? 1 : 0;
 }
 
 } // extern "C"

@@ -1,5 +1,7 @@
 // The built program, started as a player would start it.
+#include "padreplay.h"
 #include "padscript.h"
+#include "replay.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +23,7 @@ using support::Outcome;
 using support::Running;
 using support::runprogram;
 
-// True once the process handles SIGTERM itself, that is, SDL is up.
+// True once the process handles SIGTERM itself: the program has begun.
 bool catchesterm(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -75,7 +77,7 @@ TEST(BuiltProgram, SigtermOnTheTitleScreenLeavesCleanly) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!catchesterm(r.pid()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(catchesterm(r.pid())) << "SDL never came up";
+    ASSERT_TRUE(catchesterm(r.pid())) << "the program never began";
     kill(r.pid(), SIGTERM);
     auto [status, out, err] = r.finish();
     EXPECT_EQ(status, 0) << err;
@@ -87,38 +89,270 @@ TEST(BuiltProgram, SigtermOnTheTitleScreenLeavesCleanly) {
 class BuiltProgramWithPad : public ::testing::Test {
   protected:
     support::ScratchDir dir;
-    // Runs the program on the pad script; returns its status.
-    int play(const padscript::Script &script, const std::vector<std::string> &options) {
-        auto [status, out, err] =
-            runprogram(options, {{"LD_PRELOAD", TORVANEL_FAKEPAD},
-                                 {"FAKEPAD_SCRIPT", padscript::format(script)},
-                                 {"FAKEPAD_LOG", "reads.log"}});
+    // The fake pad as `pad` sets it up, every read logged.
+    support::Environment withpad(const support::Environment &pad) {
+        support::Environment environment = {{"LD_PRELOAD", TORVANEL_FAKEPAD},
+                                            {"FAKEPAD_LOG", "reads.log"}};
+        environment.insert(environment.end(), pad.begin(), pad.end());
+        return environment;
+    }
+    // Runs the program with that pad; returns its status.
+    int play(const support::Environment &pad, const std::vector<std::string> &options) {
+        auto [status, out, err] = runprogram(options, withpad(pad));
         EXPECT_EQ(err, "");
         return status;
     }
-    // The buttons read at each poll, in order.
-    std::map<int, std::vector<int>> reads() {
-        std::map<int, std::vector<int>> byPoll;
+    // The controls read at each poll, in order.
+    std::map<int, std::vector<std::string>> reads() {
+        std::map<int, std::vector<std::string>> byPoll;
         std::ifstream log("reads.log");
-        int poll, button;
-        while (log >> poll >> button)
-            byPoll[poll].push_back(button);
+        int poll;
+        std::string control;
+        while (log >> poll >> control)
+            byPoll[poll].push_back(control);
         return byPoll;
     }
 };
 
 using namespace padscript;
 
+// The handheld's pad, holding the game's own buttons.
+support::Environment handheld(const Script &script) {
+    return {{"FAKEPAD_SCRIPT", format(script)}};
+}
+
+// A player's own pad: its name, its numbers of buttons, hats and axes, and
+// what its controls do poll by poll (controls.h).
+support::Environment ownpad(const std::string &name, const std::string &controls,
+                            const std::string &raw) {
+    return {{"FAKEPAD_NAME", name}, {"FAKEPAD_CONTROLS", controls}, {"FAKEPAD_RAW", raw}};
+}
+
+const char XBOX[] = "Microsoft X-Box 360 pad";
+
+// The buttons the game read held at each poll, from a recording.
+std::vector<Buttons> recorded(const char *path) {
+    replay r;
+    std::string error;
+    EXPECT_TRUE(loadreplay(path, &r, &error)) << error;
+    return fromreplay(r).polllist();
+}
+
 TEST_F(BuiltProgramWithPad, EveryPollReadsItsButtonsFromThePadInOrder) {
-    EXPECT_EQ(play(parse("2 start; 1"), {"--frame-log", "frames.log"}), 0);
-    std::map<int, std::vector<int>> expected = {
-        {0, {8, 11, 10}},                       // title
-        {1, {8}},                               // waiting for START's release
-        {2, {8}},                               // released
-        {3, {9, 15, 14, 12, 13, 0, 4, 11, 10}}, // the game's only frame
+    using Reads = std::map<int, std::vector<std::string>>;
+    const Reads byNumber = {
+        {0, {"b8", "b11", "b10"}}, // title
+        {1, {"b8"}},               // waiting for START's release
+        {2, {"b8"}},               // released
+        {3, {"b9", "b15", "b14", "b12", "b13", "b0", "b4", "b11", "b10"}}, // the game's only frame
     };
-    EXPECT_EQ(reads(), expected);
-    EXPECT_EQ(support::readlines("frames.log").size(), 2u) << "the title, then one frame";
+    // The same buttons in the same order, each read from its controls.
+    const Reads byLayout = {
+        {0, {"b7", "b5", "b4"}},
+        {1, {"b7"}},
+        {2, {"b7"}},
+        {3, {"b6", "b0", "b3", "h0", "a0", "h0", "a0", "h0", "a1", "h0", "a1", "b5", "b4"}},
+    };
+    const char *numbers = "2 b8; 1; then b10 b11", *standard = "2 b7; 1; then b4 b5";
+    struct Case {
+        const char *what;
+        std::vector<std::string> options;
+        support::Environment pad;
+        const Reads &expected;
+    } cases[] = {
+        {"the handheld's pad, as before", {}, handheld(parse("2 start; 1")), byNumber},
+        {"a name with GP2X in any case",
+         {},
+         ownpad("GamePark gp2x Joystick", "19 0 0", numbers),
+         byNumber},
+        {"--pad gp2x", {"--pad", "gp2x"}, ownpad(XBOX, "19 1 6", numbers), byNumber},
+        {"a standard pad", {}, ownpad(XBOX, "11 1 6", standard), byLayout},
+        {"--pad standard", {"--pad", "standard"}, ownpad("GP2X", "19 1 6", standard), byLayout},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--frame-log", "frames.log"});
+        EXPECT_EQ(play(c.pad, options), 0);
+        EXPECT_EQ(reads(), c.expected);
+        EXPECT_EQ(support::readlines("frames.log").size(), 2u) << "the title, then one frame";
+    }
+}
+
+// Start, thrust both ways with the d-pad and the stick, both bases, the aim
+// both ways, a pause, and the shoulders to leave: the game reads what the
+// same run on the keys (the game's own buttons) gives it, poll for poll.
+TEST_F(BuiltProgramWithPad, AWholeRunWithThePlayersOwnPadAndNoKeyboard) {
+    Script keys = parse("2; 1 start; 1; 20 up; 20 down; 5 right; 20 up; 5 left; 15 aimup; "
+                        "15 aimdown; 2 select; 10; 2 select; 10");
+    ASSERT_EQ(play(handheld(keys), {"--record", "keys.rpl", "--frame-log", "keys.log"}), 0);
+    std::vector<Buttons> read = recorded("keys.rpl");
+    size_t frames = support::readlines("keys.log").size();
+    Buttons everything = 0;
+    for (Buttons poll : read)
+        everything |= poll;
+    ASSERT_EQ(everything, UP | DOWN | START | SELECT | L | R | LEFT | RIGHT | AIMUP | AIMDOWN);
+
+    const char *database =
+        "050000004c050000cc09000000810000,PS4 Controller,a:b0,b:b1,back:b8,dpdown:h0.4,"
+        "dpleft:h0.8,dpright:h0.2,dpup:h0.1,guide:b10,leftshoulder:b4,leftstick:b11,"
+        "lefttrigger:a2,leftx:a0,lefty:a1,rightshoulder:b5,rightstick:b12,righttrigger:a5,"
+        "rightx:a3,righty:a4,start:b9,x:b3,y:b2,platform:Linux,";
+    const char *padfile = "# my SNES-style pad, d-pad on axes\n\n"
+                          "03000000790000001100000010010000,Retrolink SNES Controller,a:b2,"
+                          "b:b1,back:b8,dpdown:+a1,dpleft:-a0,dpright:+a0,dpup:-a1,"
+                          "leftshoulder:b4,rightshoulder:b5,start:b9,x:b3,y:b0,platform:Linux,\n";
+    struct Case {
+        const char *what;
+        std::vector<std::string> options;
+        const char *file;
+        support::Environment pad;
+    } cases[] = {
+        {"the default layout",
+         {},
+         nullptr,
+         ownpad(XBOX, "11 1 6",
+                "2; 1 b7; 1; 10 h0.1; 10 a1=-32768; 10 h0.4; 10 a1=20000; 5 h0.2; "
+                "20 a1=-20000; 5 a0=-30000; 15 b3; 15 b0; 2 b6; 10; 2 b6; 10; then b4 b5")},
+        {"the default layout, d-pad as axes 6 and 7",
+         {},
+         nullptr,
+         ownpad(XBOX, "11 0 8",
+                "2; 1 b7; 1; 20 a7=-32767; 20 a7=32767; 5 a6=32767; 20 a1=-32768; 5 a6=-32767; "
+                "15 b3; 15 b0; 2 b6; 10; 2 b6; 10; then b4 b5")},
+        {"a line from the controller database",
+         {"--pad-map", database},
+         nullptr,
+         ownpad("Sony Interactive Entertainment Wireless Controller", "13 1 6",
+                "2; 1 b9; 1; 20 h0.1; 20 h0.4; 5 a0=32767; 20 a1=-32768; 5 h0.8; 15 b2; "
+                "15 b0; 2 b8; 10; 2 b8; 10; then b4 b5")},
+        {"torvanel.pad",
+         {},
+         padfile,
+         ownpad("USB Gamepad ", "10 0 2",
+                "2; 1 b9; 1; 20 a1=-32768; 20 a1=32767; 5 a0=32767; 20 a1=-32768; "
+                "5 a0=-32768; 15 b0; 15 b2; 2 b8; 10; 2 b8; 10; then b4 b5")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.file)
+            std::ofstream("torvanel.pad") << c.file;
+        std::filesystem::remove("torvanel.sco");
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--record", "pad.rpl", "--frame-log", "pad.log"});
+        ASSERT_EQ(play(c.pad, options), 0) << "left with the shoulders";
+        EXPECT_EQ(recorded("pad.rpl"), read);
+        EXPECT_EQ(support::readlines("pad.log").size(), frames);
+        std::filesystem::remove("torvanel.pad");
+    }
+}
+
+// What the game reads at each poll of a game, for one pad's controls.
+TEST_F(BuiltProgramWithPad, WhatThePadsControlsHoldPollByPoll) {
+    const std::string Z = "12000", Z1 = "12001"; // the dead zone's edge
+    struct Case {
+        const char *what;
+        std::string controls;
+        std::vector<Buttons> polls; // from the game's first frame on
+    } cases[] = {
+        {"the dead zone's edges",
+         "1 a1=-" + Z + "; 1 a1=-" + Z1 + "; 1 a1=" + Z + "; 1 a1=" + Z1 + "; 1 a0=-" + Z1 +
+             "; 1 a0=" + Z1,
+         {0, UP, 0, DOWN, LEFT, RIGHT}},
+        {"d-pad and stick at once",
+         "1 h0.1 a1=-30000; 1 h0.1 a1=30000; 1 h0.9 a0=30000",
+         {UP, UP | DOWN, UP | LEFT | RIGHT}},
+        {"a stick let go into the dead zone",
+         "3 a1=-30000; 1 a1=-5000; 1 a1=-12000; 1",
+         {UP, UP, UP, 0, 0, 0}},
+        {"taps between polls",
+         "1 tap:b3; 1; 1 tap:h0.4; 1 tap:a0=30000; 1 tap:a0=9000; 1",
+         {AIMUP, 0, DOWN, RIGHT, 0, 0}},
+        {"one shoulder alone, then both", "30 b4; 30 b5; 1 b4 b5; 5",
+         [] {
+             std::vector<Buttons> p(30, L);
+             p.insert(p.end(), 30, R);
+             p.push_back(L | R); // the game ends there
+             return p;
+         }()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(play(ownpad(XBOX, "11 1 6", "1; 1 tap:b7; 1; " + c.controls + "; then b4 b5"),
+                       {"--record", "run.rpl"}),
+                  0);
+        std::vector<Buttons> expected = {0, START, 0}; // started by a tap
+        expected.insert(expected.end(), c.polls.begin(), c.polls.end());
+        if (expected.back() != EXIT)
+            expected.push_back(EXIT);
+        EXPECT_EQ(recorded("run.rpl"), expected);
+    }
+}
+
+// A pad with fewer controls than its mapping names: what it lacks is never
+// read and never held.
+TEST_F(BuiltProgramWithPad, ControlsThePadLacksAreNeverHeld) {
+    ASSERT_EQ(play(ownpad("Tiny pad", "4 0 1", "1 b3; 1; 5 h0.1 a1=-30000 b9; then b0 b1"),
+                   {"--record", "run.rpl", "--pad-map",
+                    "start:b3,leftshoulder:b0,rightshoulder:b1,dpup:h0.1,lefty:a1,y:b9"}),
+              0);
+    std::vector<Buttons> expected = {START, 0, 0, 0, 0, 0, 0, EXIT};
+    EXPECT_EQ(recorded("run.rpl"), expected);
+    for (const auto &[poll, controls] : reads())
+        for (const std::string &control : controls)
+            EXPECT_TRUE(control == "b0" || control == "b1" || control == "b3")
+                << control << " read at poll " << poll;
+}
+
+// A mapping that cannot be read stops the program before any file is made.
+TEST(BuiltProgram, AMalformedPadMappingIsRefusedWithStatus2) {
+    struct Case {
+        std::vector<std::string> options;
+        const char *file;
+        const char *error;
+    } cases[] = {
+        {{"--pad-map", "a:b0,dpup:x3"},
+         nullptr,
+         "torvanel: --pad-map: \"dpup:x3\" is not a button, hat or axis\n"},
+        {{},
+         "a:b0,dpup:h0.0\n",
+         "torvanel: torvanel.pad: \"dpup:h0.0\" is not a button, hat or axis\n"},
+        {{},
+         "# two pads\na:b0\n\ny:b3\n",
+         "torvanel: torvanel.pad: line 4 is a second mapping (one pad, one line)\n"},
+        {{}, "# nothing yet\n", "torvanel: torvanel.pad: holds no mapping\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        support::ScratchDir dir;
+        if (c.file)
+            std::ofstream("torvanel.pad") << c.file;
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--record", "run.rpl", "--frame-log", "frames.log"});
+        auto [status, out, err] = runprogram(options);
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(err, c.error);
+        std::vector<std::string> left;
+        for (const auto &entry : std::filesystem::directory_iterator("."))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> before = {"torvanel.ttf"};
+        if (c.file)
+            before.insert(before.begin(), "torvanel.pad");
+        EXPECT_EQ(left, before) << "no file made";
+    }
+    // A layout chosen on the command line leaves the file unread.
+    for (std::vector<std::string> options : {std::vector<std::string>{"--pad", "gp2x"},
+                                             {"--pad", "standard"},
+                                             {"--pad-map", "leftshoulder:b4,rightshoulder:b5"}}) {
+        support::ScratchDir dir;
+        std::ofstream("torvanel.pad") << "dpup:x3\n";
+        auto [status, out, err] =
+            runprogram(options, {{"LD_PRELOAD", TORVANEL_FAKEPAD},
+                                 {"FAKEPAD_SCRIPT", format(parse("then L R"))},
+                                 {"FAKEPAD_RAW", "then b4 b5"}});
+        EXPECT_EQ(status, 0) << options[0] << ": " << err;
+    }
 }
 
 // The recording keeps what the game read from the pad.
@@ -127,14 +361,60 @@ TEST_F(BuiltProgramWithPad, ARecordedRunWithThePadPlaysBackTheSame) {
     for (int i = 0; i < 300; i++)
         polls.add(1, (i % 60 < 30 ? UP : DOWN) | (i % 90 < 45 ? AIMUP : AIMDOWN) |
                          (i % 120 < 60 ? LEFT : RIGHT));
-    ASSERT_EQ(play(polls, {"--record", "run.rpl", "--frame-log", "live.log"}), 0);
+    ASSERT_EQ(play(handheld(polls), {"--record", "run.rpl", "--frame-log", "live.log"}), 0);
     std::filesystem::remove("torvanel.sco"); // both runs start from the same best score
-    auto [status, out, err] =
-        runprogram({"--replay", "run.rpl", "--fast", "--frame-log", "again.log"});
-    ASSERT_EQ(status, 0) << err;
+    // The pad is still there, holding other buttons, and a mapping file
+    // that would be refused: a replay looks at neither.
+    std::ofstream("torvanel.pad") << "dpup:x3\n";
+    std::filesystem::remove("reads.log");
+    ASSERT_EQ(play(handheld(parse("then start")),
+                   {"--replay", "run.rpl", "--fast", "--frame-log", "again.log"}),
+              0);
     std::vector<std::string> live = support::readlines("live.log");
     EXPECT_EQ(live.size(), 302u);
     EXPECT_EQ(support::readlines("again.log"), live);
+    EXPECT_TRUE(reads().empty()) << "a replay never reads the pad";
+}
+
+// A stop signal with a pad button held: the pad adds nothing from then on,
+// so the game's waits for its release end, the run leaves with status 0, and
+// its recording plays back the same, score file included.
+TEST_F(BuiltProgramWithPad, AStopSignalWithAButtonHeldEndsARunThatPlaysBackTheSame) {
+    struct Case {
+        const char *what, *script;
+        int waitfor; // the poll to reach before the signal
+        int sig;
+    } cases[] = {
+        {"START held on the title", "then start", 3, SIGTERM},
+        {"in play", "1 start; then none", 30, SIGINT},
+        {"SELECT held in the pause", "1 start; 10; then select", 14, SIGHUP},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("torvanel.sco");
+        std::filesystem::remove("reads.log");
+        Running game({"--record", "run.rpl", "--frame-log", "live.log"},
+                     withpad(handheld(parse(c.script))));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((reads().empty() || reads().rbegin()->first < c.waitfor) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(game.pid(), c.sig);
+        auto [status, out, err] = game.finish();
+        ASSERT_EQ(status, 0) << err;
+        EXPECT_EQ(err, "");
+
+        replay recorded;
+        std::string error;
+        ASSERT_TRUE(loadreplay("run.rpl", &recorded, &error)) << error;
+        EXPECT_EQ(recorded.runs.back().state, EXIT) << "the chord alone, nothing from the pad";
+        std::vector<unsigned char> score = support::readfile("torvanel.sco");
+        std::filesystem::remove("torvanel.sco");
+        Outcome again = runprogram({"--replay", "run.rpl", "--fast", "--frame-log", "again.log"});
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(support::readlines("again.log"), support::readlines("live.log"));
+        EXPECT_EQ(support::readfile("torvanel.sco"), score);
+    }
 }
 
 } // namespace

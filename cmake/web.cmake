@@ -1,0 +1,50 @@
+# The web page, built with emcmake: the game's units as they are, the web
+# platform (src/platform_web.cpp and its web_*.cpp) and the real SDL 1.2 and
+# FreeType that tools/web-deps.sh builds from Debian's source packages.
+# Emscripten's own "SDL" (JavaScript over the canvas) is kept out entirely.
+#
+#   tools/web-deps.sh build-web/deps
+#   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release && cmake --build build-web
+#
+# The page is build-web/web/torvanel.html with its .js, .wasm, .data (the
+# font) and licences/.
+set(TORVANEL_WEB_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH "Folder of tools/web-deps.sh")
+set(_web_prefix "${TORVANEL_WEB_DEPS}/prefix")
+foreach(_file lib/libSDL.a lib/libfreetype.a include/SDL/SDL.h include/SDL/SDL_ttf.h)
+  if(NOT EXISTS "${_web_prefix}/${_file}")
+    message(FATAL_ERROR "No ${_file} in ${_web_prefix}: run tools/web-deps.sh ${TORVANEL_WEB_DEPS}")
+  endif()
+endforeach()
+
+add_library(torvanel_sdl INTERFACE)
+target_include_directories(torvanel_sdl SYSTEM INTERFACE "${_web_prefix}/include/SDL"
+                                                         "${_web_prefix}/include/freetype2")
+target_link_libraries(torvanel_sdl INTERFACE "${_web_prefix}/lib/libSDL.a"
+                                             "${_web_prefix}/lib/libfreetype.a")
+target_compile_options(torvanel_sdl INTERFACE -sUSE_SDL=0)
+target_link_options(torvanel_sdl INTERFACE -sUSE_SDL=0)
+
+set(TORVANEL_WEB_PAGE "${CMAKE_BINARY_DIR}/web")
+
+# Links `target` as the page: blocking loops yield through ASYNCIFY, the font
+# is preloaded into the game's folder, the shell is web/shell.html.
+function(torvanel_webpage target)
+  set(shell "${PROJECT_SOURCE_DIR}/web/shell.html")
+  set_target_properties(${target} PROPERTIES SUFFIX ".html"
+                        RUNTIME_OUTPUT_DIRECTORY "${TORVANEL_WEB_PAGE}")
+  target_link_options(${target} PRIVATE
+      -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+      -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sMINIFY_HTML=0 -lidbfs.js
+      "--shell-file=${shell}"
+      "--preload-file=${CMAKE_BINARY_DIR}/torvanel.ttf@/torvanel/torvanel.ttf")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}"
+                                                     "${CMAKE_BINARY_DIR}/torvanel.ttf")
+  # Every library and the font go with their licences.
+  add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory "${TORVANEL_WEB_DEPS}/licences"
+              "${TORVANEL_WEB_PAGE}/licences"
+      COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_BINARY_DIR}/torvanel.ttf.LICENSE"
+              "${TORVANEL_WEB_PAGE}/licences/torvanel.ttf.copyright"
+      COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/web/index.html"
+              "${TORVANEL_WEB_PAGE}/index.html")
+endfunction()

@@ -1,0 +1,275 @@
+/* A web page: the keyboard and the browser's pads stand in for the pad, the
+ * pace is 60 polls per second with the browser getting control back at
+ * each one, and the picture goes onto the page's canvas. The best score is
+ * kept in the browser's storage. There is no menu to go back to.
+ *
+ * For the tests the page can play a recorded run instead (?replay=URL,
+ * &fast=1 without pacing) and hand the CRC of every picture it presents,
+ * and the score file the run leaves, to the page's script; ?crc=1 does the
+ * same for a player's game, with the buttons seen at every poll. */
+#include "platform.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <emscripten.h>
+
+#include "SDL_ttf.h"
+
+#include "gamefiles.h"
+#include "picture.h"
+#include "replay.h"
+#include "web.h"
+
+/* A parameter of the page's address, malloc'ed; NULL when absent. */
+EM_JS(char *, pagequery, (const char *name), {
+    var v = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (v == null) {
+        return 0;
+    }
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+})
+
+/* Fetches `url` into the file `path`; fetched() is 0 until it is done, then
+ * 1, or -1 on failure. */
+EM_JS(void, startfetch, (const char *url, const char *path), {
+    Module.torvanelFetched = 0;
+    var file = UTF8ToString(path);
+    fetch(UTF8ToString(url))
+        .then(function(r) {
+            if (!r.ok) {
+                throw new Error("HTTP " + r.status);
+            }
+            return r.arrayBuffer();
+        })
+        .then(function(b) {
+            FS.writeFile(file, new Uint8Array(b));
+            Module.torvanelFetched = 1;
+        })
+        .catch(function(e) { Module.torvanelFetched = -1; })
+})
+
+EM_JS(int, fetched, (void), { return Module.torvanelFetched; })
+
+EM_JS(void, reportframe, (unsigned int crc), { Module.torvanelFrame(crc >>> 0); })
+
+EM_JS(void, reportpoll, (unsigned int state), { Module.torvanel.polls.push(state >>> 0); })
+
+EM_JS(void, showpicture, (const void *rgba, int w, int h), { Module.torvanelShow(rgba, w, h); })
+
+/* The game is over; `report` hands the score file to the page's script. */
+EM_JS(void, endpage, (int report), {
+    var sco = null;
+    if (report) {
+        try {
+            sco = Array.from(FS.readFile("torvanel.sco"))
+                      .map(function(b) { return (b < 16 ? "0" : "") + b.toString(16); })
+                      .join("");
+        } catch (e) {
+        }
+    }
+    Module.torvanelEnd(sco);
+})
+
+EM_JS(void, failpage, (const char *what, const char *why),
+      { Module.torvanelFail(UTF8ToString(what) + ": " + UTF8ToString(why)); })
+
+namespace {
+
+const int BUTTONS = 19;
+const int WIDTH = 320;
+const int HEIGHT = 240;
+const double FRAMEMS = 1000.0 / 60;
+const double GIVEUPMS = 250; /* this far behind, start the pace afresh */
+const int FASTYIELD = 50;    /* polls between yields to the browser when unpaced */
+const unsigned long EXITCHORD = (1ul << 10) | (1ul << 11);
+const char FOLDER[] = "/torvanel"; /* the font is put there with the page */
+const char RUNFILE[] = "/tmp/run.rpl";
+
+unsigned long held = 0;
+int replaying = 0;
+int fast = 0;
+int reporting = 0; /* CRCs of the pictures for the page's script */
+replay recording;
+replayplayer player;
+
+double origin = 0; /* when the pace last started afresh */
+long ticks = -1;   /* polls since origin */
+long polls = 0;
+
+Uint32 rgba[WIDTH * HEIGHT];
+Uint32 *colours = NULL; /* the page's RGBA for each 16-bit pixel value */
+
+/* Deadlines follow from the start, not from "now", so the pace does not
+ * drift; the browser gets the time in between. */
+void waitframe() {
+    double now = emscripten_get_now();
+    if (ticks < 0) {
+        origin = now;
+        ticks = 0;
+        return;
+    }
+    ticks++;
+    double ahead = origin + ticks * FRAMEMS - now;
+    if (ahead > 0) {
+        emscripten_sleep((unsigned int)(ahead + 0.5));
+    } else {
+        if (-ahead > GIVEUPMS) {
+            /* A hidden tab or a stall: rushing to catch up is unplayable. */
+            origin = now;
+            ticks = 0;
+        }
+        emscripten_sleep(0);
+    }
+}
+
+/* What the page asked for in its address. */
+std::string pageoption(const char *name) {
+    char *value = pagequery(name);
+    std::string out = value != NULL ? value : "";
+    free(value);
+    return out;
+}
+
+/* The recording at `url`, fetched into RUNFILE; 0 and `error` on failure. */
+int fetchrun(const std::string &url, std::string *error) {
+    startfetch(url.c_str(), RUNFILE);
+    int got;
+    while ((got = fetched()) == 0) {
+        emscripten_sleep(5);
+    }
+    if (got < 0) {
+        *error = "cannot fetch " + url;
+        return 0;
+    }
+    return 1;
+}
+
+/* Bytes red, green, blue, alpha in memory, as a canvas takes them. */
+void makecolours(const SDL_PixelFormat *f) {
+    colours = (Uint32 *)malloc(65536 * sizeof(Uint32));
+    if (colours == NULL) {
+        fail("cannot present the picture", "out of memory");
+    }
+    for (Uint32 p = 0; p < 65536; p++) {
+        Uint8 c[4];
+        SDL_GetRGB(p, (SDL_PixelFormat *)f, &c[0], &c[1], &c[2]);
+        c[3] = 255;
+        memcpy(&colours[p], c, 4);
+    }
+}
+
+} // namespace
+
+void startplatform(int, char *[]) {
+    /* SDL draws on a surface in memory: the page shows it itself. */
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (chdir(FOLDER) != 0) {
+        fail("no folder with the font", FOLDER);
+    }
+    std::string run = pageoption("replay");
+    fast = pageoption("fast") == "1";
+    reporting = !run.empty() || pageoption("crc") == "1";
+    if (!run.empty()) {
+        /* A recorded run starts with no best score, as it was recorded. */
+        std::string error;
+        if (!fetchrun(run, &error) || !loadreplay(RUNFILE, &recording, &error)) {
+            fail("cannot play the replay", error.c_str());
+        }
+        player.load(recording);
+        replaying = 1;
+    } else {
+        restorescore();
+    }
+    startinput();
+}
+
+const char *fontfile() {
+    return FONTFILE;
+}
+
+unsigned int startseed() {
+    return replaying ? (unsigned int)recording.seed : (unsigned int)time(NULL);
+}
+
+SDL_Surface *openscreen() {
+    SDL_WM_SetCaption("TORVANEL", "TORVANEL");
+    return SDL_SetVideoMode(WIDTH, HEIGHT, 16, 0);
+}
+
+void updatepad(SDL_Joystick *) {
+    if (!(replaying && fast)) {
+        waitframe();
+    } else if (++polls % FASTYIELD == 0) {
+        emscripten_sleep(0);
+    }
+    keepscore();
+    SDL_JoystickUpdate();
+    unsigned long state = 0;
+    if (!replaying) {
+        state = pollbuttons();
+    } else if (!player.next(&state)) {
+        /* The recording is over: the exit chord ends a game and the program. */
+        state = EXITCHORD;
+    }
+    held = state;
+    if (reporting) {
+        reportpoll((unsigned int)state);
+    }
+}
+
+int readbutton(SDL_Joystick *, int button) {
+    if (button < 0 || button >= BUTTONS) {
+        return 0;
+    }
+    return (held >> button) & 1 ? 1 : 0;
+}
+
+void flipscreen(SDL_Surface *screen) {
+    SDL_Flip(screen);
+    if (screen->w != WIDTH || screen->h != HEIGHT || screen->format->BytesPerPixel != 2 ||
+        (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0)) {
+        return;
+    }
+    if (reporting) {
+        reportframe((unsigned int)picturecrc(screen));
+    }
+    if (colours == NULL) {
+        makecolours(screen->format);
+    }
+    Uint32 *out = rgba;
+    for (int y = 0; y < HEIGHT; y++) {
+        const Uint16 *row = (const Uint16 *)((const Uint8 *)screen->pixels + y * screen->pitch);
+        for (int x = 0; x < WIDTH; x++) {
+            *out++ = colours[row[x]];
+        }
+    }
+    if (SDL_MUSTLOCK(screen)) {
+        SDL_UnlockSurface(screen);
+    }
+    showpicture(rgba, WIDTH, HEIGHT);
+}
+
+/* Nothing to go back to: the page says the game is over. */
+void handback() {
+    keepscore();
+    endpage(replaying);
+}
+
+void fail(const char *what, const char *why) {
+    fprintf(stderr, "torvanel: %s: %s\n", what, why);
+    failpage(what, why);
+    if (TTF_WasInit()) {
+        TTF_Quit();
+    }
+    SDL_Quit();
+    exit(1);
+}

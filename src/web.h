@@ -1,0 +1,23 @@
+/* The web page's own parts behind src/platform.h: one file per job. */
+#ifndef TORVANEL_WEB_H
+#define TORVANEL_WEB_H
+
+/* web_input.cpp: the keyboard (the desktop's keys) and the browser's pads. */
+
+/* Starts listening to the page's key events. */
+void startinput();
+
+/* The pad's 19 buttons now, bit n for button n: keys held, keys tapped
+ * since the last call, and every pad's buttons. */
+unsigned long pollbuttons();
+
+/* web_score.cpp: torvanel.sco kept in the browser's storage. */
+
+/* Brings the stored score file into the current folder, waiting for the
+ * browser to hand it over. */
+void restorescore();
+
+/* Stores the score file again if the game has rewritten it. */
+void keepscore();
+
+#endif

@@ -1,0 +1,177 @@
+// A joystick's own controls poll by poll, for the fake pad (FAKEPAD_RAW):
+//
+//   2 b7               2 polls with button 7 held
+//   30 h0.1 a0=-20000  hat 0 up and axis 0 at -20000 for 30 polls
+//   1 tap:b6           button 6 pressed and let go between two polls
+//   then b4 b5         held once the script is over (nothing unless said)
+//
+// A control is bN (button N held), hN.D (hat N at direction bits D: 1 up,
+// 2 right, 4 down, 8 left), aN=V (axis N at V, -32768..32767); tap:CONTROL
+// is one that went there and back before the run's first poll, so only the
+// events queued for that poll show it. ';' ends a line as a newline does.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fakecontrols {
+
+struct State {
+    std::map<int, int> buttons, hats, axes; // what is not there is at rest
+    int button(int n) const {
+        auto i = buttons.find(n);
+        return i == buttons.end() ? 0 : i->second;
+    }
+    int hat(int n) const {
+        auto i = hats.find(n);
+        return i == hats.end() ? 0 : i->second;
+    }
+    int axis(int n) const {
+        auto i = axes.find(n);
+        return i == axes.end() ? 0 : i->second;
+    }
+};
+
+struct Run {
+    int count;
+    State held, taps;
+};
+
+struct Script {
+    std::vector<Run> runs;
+    State then;
+    const Run *runat(int poll, int *first) const {
+        for (const Run &r : runs) {
+            if (poll < r.count) {
+                *first = poll == 0;
+                return &r;
+            }
+            poll -= r.count;
+        }
+        return nullptr;
+    }
+    State at(int poll) const {
+        int first;
+        const Run *r = runat(poll, &first);
+        return r ? r->held : then;
+    }
+    State tapsat(int poll) const {
+        int first;
+        const Run *r = runat(poll, &first);
+        return r && first ? r->taps : State();
+    }
+};
+
+inline bool parsecontrol(const std::string &w, State *s) {
+    int n, v;
+    char end;
+    if (std::sscanf(w.c_str(), "b%d%c", &n, &end) == 1 && n >= 0)
+        s->buttons[n] = 1;
+    else if (std::sscanf(w.c_str(), "h%d.%d%c", &n, &v, &end) == 2 && n >= 0 && v >= 0 && v < 16)
+        s->hats[n] = v;
+    else if (std::sscanf(w.c_str(), "a%d=%d%c", &n, &v, &end) == 2 && n >= 0 && v >= -32768 &&
+             v <= 32767)
+        s->axes[n] = v;
+    else
+        return false;
+    return true;
+}
+
+inline bool parse(const std::string &text, Script *out, std::string *error) {
+    Script s;
+    std::string all = text;
+    for (char &c : all)
+        if (c == ';')
+            c = '\n';
+    std::istringstream in(all);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first))
+            continue;
+        Run r{0, {}, {}};
+        if (first != "then" && (std::sscanf(first.c_str(), "%d", &r.count) != 1 || r.count < 1)) {
+            *error = "'" + first + "' is not a count of polls";
+            return false;
+        }
+        for (std::string w; words >> w;) {
+            bool tap = w.rfind("tap:", 0) == 0;
+            if (!parsecontrol(tap ? w.substr(4) : w, tap ? &r.taps : &r.held)) {
+                *error = "no control '" + w + "'";
+                return false;
+            }
+        }
+        if (first == "then")
+            s.then = r.held;
+        else
+            s.runs.push_back(r);
+    }
+    *out = s;
+    return true;
+}
+
+// The events a real pad queues going from `was` to `now`, with `taps` gone
+// through on the way.
+inline std::vector<SDL_Event> events(const State &was, const State &now, const State &taps) {
+    std::vector<SDL_Event> out;
+    auto button = [&](int n, int down) {
+        SDL_Event e{};
+        e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+        e.jbutton.which = 0;
+        e.jbutton.button = Uint8(n);
+        e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        out.push_back(e);
+    };
+    auto hat = [&](int n, int value) {
+        SDL_Event e{};
+        e.type = SDL_JOYHATMOTION;
+        e.jhat.which = 0;
+        e.jhat.hat = Uint8(n);
+        e.jhat.value = Uint8(value);
+        out.push_back(e);
+    };
+    auto axis = [&](int n, int value) {
+        SDL_Event e{};
+        e.type = SDL_JOYAXISMOTION;
+        e.jaxis.which = 0;
+        e.jaxis.axis = Uint8(n);
+        e.jaxis.value = Sint16(value);
+        out.push_back(e);
+    };
+    for (const auto &[n, v] : taps.buttons) {
+        (void)v;
+        button(n, 1);
+        button(n, 0);
+    }
+    for (const auto &[n, v] : taps.hats) {
+        hat(n, v);
+        hat(n, was.hat(n));
+    }
+    for (const auto &[n, v] : taps.axes) {
+        axis(n, v);
+        axis(n, was.axis(n));
+    }
+    // Then what differs between the two polls, as it is now.
+    auto changes = [](const std::map<int, int> &a, const std::map<int, int> &b, auto emit) {
+        std::map<int, int> keys = a;
+        keys.insert(b.begin(), b.end());
+        for (const auto &[n, v] : keys) {
+            (void)v;
+            auto from = a.find(n), to = b.find(n);
+            int x = from == a.end() ? 0 : from->second, y = to == b.end() ? 0 : to->second;
+            if (x != y)
+                emit(n, y);
+        }
+    };
+    changes(was.buttons, now.buttons, button);
+    changes(was.hats, now.hats, hat);
+    changes(was.axes, now.axes, axis);
+    return out;
+}
+
+} // namespace fakecontrols

@@ -1,0 +1,220 @@
+"""The page played as a player would, in headless Chromium: real key events
+(Input.dispatchKeyEvent) start a game, move, select, aim, pause and leave;
+a pad through the Gamepad API (the browser's own, fed a standard pad);
+the best score still there after a reload.
+
+The page runs with ?crc=1: it hands the CRC of every picture and the
+buttons the game saw at every poll to the test.
+
+Usage: play_test.py PAGE_DIR"""
+
+import os
+import sys
+
+import page
+
+TITLE = "12cff0be"  # the title screen, as every golden replay starts
+TIMEOUT = 120
+
+# DOM key, code and key code of each key the game reads.
+KEYS = {
+    "up": ("ArrowUp", "ArrowUp", 38), "down": ("ArrowDown", "ArrowDown", 40),
+    "left": ("ArrowLeft", "ArrowLeft", 37), "right": ("ArrowRight", "ArrowRight", 39),
+    "return": ("Enter", "Enter", 13), "enter": ("Enter", "NumpadEnter", 13),
+    "a": ("a", "KeyA", 65), "z": ("z", "KeyZ", 90), "p": ("p", "KeyP", 80),
+    "lshift": ("Shift", "ShiftLeft", 16), "rshift": ("Shift", "ShiftRight", 16),
+    "escape": ("Escape", "Escape", 27),
+}
+ALT = 1
+
+
+class Player:
+    def __init__(self, browser):
+        self.b = browser
+
+    def polls(self):
+        return self.b.evaluate("torvanel.polls.length")
+
+    def shown(self):
+        return self.b.evaluate("torvanel.frames.length")
+
+    def press(self, name, modifiers=0):
+        self.b.key("keyDown", *KEYS[name], modifiers=modifiers)
+
+    def release(self, name, modifiers=0):
+        self.b.key("keyUp", *KEYS[name], modifiers=modifiers)
+
+    def seen(self, bits, since, what):
+        """Waits for a poll after `since` that saw all of `bits` held."""
+        self.b.wait("torvanel.polls.slice(%d).some(s => (s & %d) === %d)" % (since, bits, bits),
+                    TIMEOUT, what)
+
+    def unseen(self, bits, since, what):
+        """Waits for a poll after `since` that saw none of `bits`."""
+        self.b.wait("torvanel.polls.slice(%d).some(s => (s & %d) === 0)" % (since, bits),
+                    TIMEOUT, what)
+
+    def hold(self, name, bits):
+        since = self.polls()
+        self.press(name)
+        self.seen(bits, since, "%s to be seen held" % name)
+        since = self.polls()
+        self.release(name)
+        self.unseen(bits, since, "%s to be seen released" % name)
+
+    def polls_pass(self, n):
+        target = self.polls() + n
+        self.b.wait("torvanel.polls.length >= %d" % target, TIMEOUT, "%d more polls" % n)
+
+
+def keyboard(browser, server):
+    browser.open(server.url("torvanel.html?crc=1"))
+    p = Player(browser)
+    browser.wait("torvanel.frames.length > 0", TIMEOUT, "the first picture")
+    assert browser.evaluate("torvanel.frames[0]") == TITLE, "the title screen is not the desktop's"
+
+    # A game starts on the release of Return, never while it is held.
+    since = p.polls()
+    p.press("return")
+    p.seen(1 << 8, since, "START to be seen held")
+    p.polls_pass(10)
+    assert browser.evaluate("torvanel.frames.every(c => c === '%s')" % TITLE), \
+        "a game started while Return was held"
+    before = p.shown()
+    p.release("return")
+    browser.wait("torvanel.frames.slice(%d).some(c => c !== '%s')" % (before, TITLE), TIMEOUT,
+                 "the game to start")
+
+    # Moving, selecting and aiming: every key reaches the game as its button.
+    for name, bit in (("up", 0), ("down", 4), ("left", 12), ("right", 13), ("a", 14),
+                      ("z", 15), ("lshift", 10), ("rshift", 11), ("enter", 8)):
+        p.hold(name, 1 << bit)
+
+    # A tap shorter than a poll is still seen once.
+    since = p.polls()
+    p.press("a")
+    p.release("a")
+    p.seen(1 << 14, since, "a tap of A to be seen")
+
+    # Alt+Return switches fullscreen on and off, and is not START.
+    since = p.polls()
+    for full in (True, False):
+        p.press("return", ALT)
+        browser.wait("!!document.fullscreenElement === %s" % ("true" if full else "false"),
+                     TIMEOUT, "Alt+Return to switch fullscreen")
+        p.polls_pass(5)
+        p.release("return", ALT)
+    p.polls_pass(2)
+    assert browser.evaluate("torvanel.polls.slice(%d).every(s => !(s & 256))" % since), \
+        "Alt+Return was seen as START"
+
+    # P pauses: the polls go on, no picture is presented; P again resumes.
+    since = p.polls()
+    p.press("p")
+    p.seen(1 << 9, since, "P to be seen")
+    p.release("p")
+    p.polls_pass(5)
+    frozen = p.shown()
+    p.polls_pass(30)
+    assert p.shown() == frozen, "pictures were presented while paused"
+    p.press("p")
+    p.release("p")
+    browser.wait("torvanel.frames.length > %d" % frozen, TIMEOUT, "the game to resume")
+
+    # Escape is L + R: the game ends and the program leaves. (In fullscreen
+    # the browser takes Escape to leave fullscreen.)
+    since = p.polls()
+    p.press("escape")
+    browser.wait("torvanel.ended", TIMEOUT, "Escape to end the game")
+    p.release("escape")
+    assert browser.evaluate("torvanel.polls.slice(%d).some(s => (s & 3072) === 3072)" % since)
+
+
+PAD = """
+window.fakepad = { buttons: new Array(17).fill(0), axes: [0, 0, 0, 0] };
+navigator.getGamepads = function () {
+  return [{ id: 'test pad', index: 0, connected: true, mapping: 'standard',
+            timestamp: performance.now(), axes: fakepad.axes.slice(),
+            buttons: fakepad.buttons.map(v => ({ pressed: v > 0.5, touched: v > 0, value: v })) }];
+};
+"""
+
+
+def pad(browser, server):
+    browser.call("Page.addScriptToEvaluateOnNewDocument", source=PAD)
+    browser.open(server.url("torvanel.html?crc=1"))
+    p = Player(browser)
+    browser.wait("torvanel.frames.length > 0", TIMEOUT, "the first picture")
+    # The standard layout: d-pad, face buttons Y and A, Back, the shoulders;
+    # Start (9) last, as its release starts a game.
+    for button, bit in ((12, 0), (13, 4), (14, 12), (15, 13), (3, 14), (0, 15), (8, 9),
+                        (4, 10), (5, 11), (9, 8)):
+        since = p.polls()
+        browser.evaluate("fakepad.buttons[%d] = 1" % button)
+        p.seen(1 << bit, since, "pad button %d as game button %d" % (button, bit))
+        since = p.polls()
+        browser.evaluate("fakepad.buttons[%d] = 0" % button)
+        p.unseen(1 << bit, since, "pad button %d let go" % button)
+    for axis, value, bit in ((1, -1, 0), (1, 1, 4), (0, -1, 12), (0, 1, 13)):
+        since = p.polls()
+        browser.evaluate("fakepad.axes[%d] = %d" % (axis, value))
+        p.seen(1 << bit, since, "stick axis %d at %d as game button %d" % (axis, value, bit))
+        browser.evaluate("fakepad.axes[%d] = 0" % axis)
+    since = p.polls()
+    browser.evaluate("fakepad.buttons[4] = fakepad.buttons[5] = 1")
+    browser.wait("torvanel.ended", TIMEOUT, "both shoulders to leave")
+
+
+def reload(browser, server):
+    browser.open(server.url("torvanel.html?crc=1"))
+    p = Player(browser)
+    browser.wait("torvanel.frames.length > 0", TIMEOUT, "the first picture")
+    assert browser.evaluate("!FS.analyzePath('/torvanel/torvanel.sco').exists"), \
+        "a new browser profile has a best score"
+    p.press("return")
+    p.release("return")
+    # Left alone, the game is lost in about 20 seconds with some score.
+    browser.wait("FS.analyzePath('/torvanel/torvanel.sco').exists", 300,
+                 "a game to end and save its score")
+    browser.wait("Module.torvanelStored >= 1 && !Module.torvanelStoring", TIMEOUT,
+                 "the score to be stored")
+    saved = browser.evaluate("Array.from(FS.readFile('/torvanel/torvanel.sco'))")
+    assert browser.evaluate("FS.readdir('/saved').sort().join()") == ".,..,torvanel.sco", \
+        "the browser's storage holds more than the score file"
+
+    browser.reload()
+    browser.wait("torvanel.frames.length > 0", TIMEOUT, "the first picture after the reload")
+    again = browser.evaluate("FS.analyzePath('/torvanel/torvanel.sco').exists && "
+                             "Array.from(FS.readFile('/torvanel/torvanel.sco'))")
+    assert again == saved, "after a reload the score file is %r, not %r" % (again, saved)
+
+
+def refusal(browser, server):
+    # A replay that is not there: one clear line, on the page and the console.
+    browser.open(server.url("torvanel.html?replay=replays/none.rpl&fast=1"))
+    line = browser.evaluate("new Promise(r => { (function check() { torvanel.failed ? "
+                            "r(torvanel.failed) : setTimeout(check, 20); })(); })")
+    assert "none.rpl" in line, "the page says %r" % line
+    assert browser.evaluate("torvanel.shown") == 0, "a picture was shown"
+
+
+def main():
+    folder = sys.argv[1]
+    server = page.Server(folder)
+    failures = 0
+    for check in (keyboard, pad, reload, refusal):
+        browser = page.Browser()
+        try:
+            check(browser, server)
+            print("%s: passed" % check.__name__)
+        except (AssertionError, TimeoutError, RuntimeError) as e:
+            print("%s: FAILED: %s" % (check.__name__, e))
+            failures += 1
+        finally:
+            browser.close()
+    server.close()
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()

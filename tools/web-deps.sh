@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Builds the libraries the web page links, from Debian's own source packages:
+# SDL 1.2 (software surfaces and blitters, the dummy video driver), SDL_ttf 2.0
+# and FreeType, as static WebAssembly libraries in DIR/prefix, with their
+# licences in DIR/licences. Emscripten's own "SDL" is a JavaScript imitation
+# whose pixels and fonts differ from the real thing, so it is not used.
+#
+# The host's apt set-up is left alone: apt runs with its own state, lists and
+# a deb-src copy of the machine's Debian 12 entries inside DIR/.apt. The
+# sources are the versions the desktop links where the archive still has
+# them, so the page draws the same glyphs as the desktop.
+#
+# Usage: tools/web-deps.sh DIR   (a second run is a no-op once built)
+set -euo pipefail
+
+dir=${1:?usage: tools/web-deps.sh DIR}
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+prefix="$dir/prefix"
+jobs=$(nproc)
+[ "$jobs" -le 6 ] || jobs=6
+
+# Source package and the host's binary package whose version it should match.
+sources=(libsdl1.2:libsdl1.2debian freetype:libfreetype6)
+stamp="web-deps 1: ${sources[*]}"
+if [ -f "$dir/.done" ] && [ "$(cat "$dir/.done")" = "$stamp" ] &&
+    [ -f "$prefix/lib/libSDL.a" ] && [ -f "$prefix/include/SDL/SDL_ttf.h" ] &&
+    [ -f "$prefix/lib/libfreetype.a" ]; then
+    exit 0
+fi
+
+fail() {
+    echo "web-deps: $1" >&2
+    exit 1
+}
+for tool in emcc emconfigure emcmake emmake dpkg-source; do
+    command -v "$tool" >/dev/null || fail "$tool not found (tools/deps.sh emscripten dpkg-dev)"
+done
+# Emscripten's tools need Debian's JavaScript modules when node is not Debian's own.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+apt="$dir/.apt"
+rm -rf "$apt" "$dir/src" "$dir/build" "$prefix" "$dir/licences"
+mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$dir/src" \
+    "$dir/build" "$prefix" "$dir/licences"
+: >"$apt/status"
+: >"$apt/sources.list"
+
+# The machine's bookworm entries with their deb-src twins, in both of apt's
+# formats.
+shopt -s nullglob
+for f in /etc/apt/sources.list.d/*.sources; do
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)Types:[^\n]*deb/ && /(^|\n)Suites:[^\n]*bookworm/ {
+             sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb deb-src"); sub(/^\n/, ""); print }' "$f" \
+        >"$apt/sources.list.d/$(basename "$f")"
+done
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -n -E 's/^[[:space:]]*deb[[:space:]]+(.*[[:space:]]bookworm)/deb \1\ndeb-src \1/p' \
+        "$f" | sort -u >>"$apt/sources.list"
+done
+shopt -u nullglob
+grep -qs . "$apt/sources.list" "$apt"/sources.list.d/* ||
+    fail "no Debian 12 (bookworm) entries in /etc/apt to fetch sources from"
+
+opts=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts="$apt/sources.list.d"
+      -o Dir::State::Lists="$apt/lists" -o Dir::State::status="$apt/status"
+      -o Dir::Cache="$apt/cache" -o Debug::NoLocking=1 -q)
+[ "$(id -u)" -ne 0 ] || opts+=(-o APT::Sandbox::User=root)
+
+echo "web-deps: fetching ${sources[*]%%:*} into $dir/src"
+apt-get "${opts[@]}" update >"$apt/update.log" 2>&1 ||
+    fail "apt-get update for sources failed (see $apt/update.log)"
+for pair in "${sources[@]}"; do
+    src=${pair%%:*}
+    bin=${pair##*:}
+    want=$src
+    version=$(dpkg-query -W -f='${source:Version}' "$bin" 2>/dev/null || true)
+    if [ -n "$version" ] &&
+        apt-get "${opts[@]}" source --only-source --print-uris "$src=$version" >/dev/null 2>&1; then
+        want="$src=$version"
+    fi
+    (cd "$dir/src" && apt-get "${opts[@]}" source --only-source "$want") >"$apt/source-$src.log" 2>&1 ||
+        fail "cannot fetch the source of $want (see $apt/source-$src.log)"
+done
+
+tree() {
+    local found=("$dir/src/$1"-*/)
+    [ -d "${found[0]}" ] || fail "no unpacked source for $1 in $dir/src"
+    echo "${found[0]%/}"
+}
+sdl=$(tree libsdl1.2)
+ft=$(tree freetype)
+ftsrc=$ft
+[ -f "$ftsrc/CMakeLists.txt" ] || ftsrc=$(dirname "$(ls "$ft"/*/CMakeLists.txt | head -n1)")
+
+log="$dir/build"
+flags="-O2"
+
+echo "web-deps: building FreeType"
+(
+    emcmake cmake -S "$ftsrc" -B "$dir/build/freetype" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_FLAGS_RELEASE="$flags" -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &&
+        cmake --build "$dir/build/freetype" -j"$jobs" && cmake --install "$dir/build/freetype"
+) >"$log/freetype.log" 2>&1 || fail "FreeType did not build (see $log/freetype.log)"
+
+# Only what the game uses: video through the dummy driver (the page shows
+# the surface itself), no threads, audio, cdrom or shared objects. A plain
+# GNU host (not Linux) makes configure take the dummy joystick, which finds
+# no pad: the page reads the browser's pads itself.
+echo "web-deps: building SDL 1.2"
+(
+    mkdir -p "$dir/build/sdl" && cd "$dir/build/sdl" &&
+        CFLAGS="$flags" emconfigure "$sdl/configure" --host=i686-pc-gnu --prefix="$prefix" \
+            --disable-shared --enable-static --disable-audio --disable-cdrom --disable-threads \
+            --disable-pthreads --disable-loadso --disable-assembly \
+            --disable-video-x11 --disable-video-dga --disable-video-fbcon --disable-video-directfb \
+            --disable-video-ps2gs --disable-video-ps3 --disable-video-svga --disable-video-vgl \
+            --disable-video-wscons --disable-video-xbios --disable-video-gem \
+            --disable-video-opengl --disable-video-aalib --disable-video-caca \
+            --disable-video-ggi --disable-video-qtopia --disable-video-picogui \
+            --disable-input-events --disable-input-tslib --disable-rpath --disable-esd \
+            --disable-pulseaudio --disable-arts --disable-nas --disable-alsa --disable-oss \
+            --enable-video-dummy &&
+        emmake make -j"$jobs" && emmake make install
+) >"$log/sdl.log" 2>&1 || fail "SDL 1.2 did not build (see $log/sdl.log)"
+
+# SDL_ttf's source tarball is not served by the archive (its .dsc is, the
+# .orig.tar.gz and .debian.tar.xz give 404), so the page renders text with
+# a stand-in of its own (src/web_ttf.cpp) on the real FreeType, behind
+# Debian's own SDL_ttf.h from the binary package.
+echo "web-deps: taking SDL_ttf.h from libsdl-ttf2.0-dev"
+(cd "$apt/cache/archives" && apt-get "${opts[@]}" download libsdl-ttf2.0-dev) >"$apt/download.log" 2>&1 ||
+    fail "cannot fetch libsdl-ttf2.0-dev (see $apt/download.log)"
+mkdir -p "$dir/build/ttf"
+dpkg-deb -x "$apt"/cache/archives/libsdl-ttf2.0-dev_*.deb "$dir/build/ttf" ||
+    fail "cannot unpack libsdl-ttf2.0-dev"
+cp "$dir/build/ttf/usr/include/SDL/SDL_ttf.h" "$prefix/include/SDL/" ||
+    fail "no SDL_ttf.h in libsdl-ttf2.0-dev"
+
+# What the page ships beside itself: each library's copyright and licence.
+for pair in SDL:"$sdl" FreeType:"$ft"; do
+    name=${pair%%:*}
+    tree=${pair#*:}
+    cp "$tree/debian/copyright" "$dir/licences/$name.copyright"
+done
+cp "$ft/docs/FTL.TXT" "$dir/licences/FreeType.FTL.txt" 2>/dev/null ||
+    cp "$ftsrc/docs/FTL.TXT" "$dir/licences/FreeType.FTL.txt"
+cp "$sdl/COPYING" "$dir/licences/SDL.COPYING.txt"
+cp "$dir/build/ttf/usr/share/doc/libsdl-ttf2.0-dev/copyright" "$dir/licences/SDL_ttf.h.copyright"
+
+rm -rf "$apt/cache/archives" "$dir/build"
+echo "$stamp" >"$dir/.done"
+echo "web-deps: ready in $prefix"
