@@ -45,7 +45,7 @@ void SDL_UpdateRect(void *screen, int32_t x, int32_t y, uint32_t w, uint32_t h) 
     static void (*real)(void *, int32_t, int32_t, uint32_t, uint32_t);
     if (real == NULL) {
         real = (void (*)(void *, int32_t, int32_t, uint32_t, uint32_t))dlsym(RTLD_NEXT,
-                                                                           "SDL_UpdateRect");
+                                                                             "SDL_UpdateRect");
     }
     inside++;
     real(screen, x, y, w, h);
