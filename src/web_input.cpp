@@ -41,7 +41,8 @@ const int PADBUTTONS[][2] = {
     {9, 8},  {8, 9},                      /* Start, Back */
     {4, 10}, {5, 11},                     /* shoulders */
 };
-const double STICK = 0.5;
+/* The desktop pad's dead zone, 12000 of 32767. */
+const double STICK = 12000.0 / 32767;
 
 int findkey(const EmscriptenKeyboardEvent *e) {
     char letter[2] = {0, 0};
