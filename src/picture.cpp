@@ -23,6 +23,7 @@ void makecrctable() {
 }
 
 } // namespace
+
 /* Every 16-bit value, once: what SDL's conversion makes of it is the table.
  * SDL 1.2 and sdl12-compat differ here (one shifts the bits up, the other
  * rounds), and the window must show what each of them always has. */
