@@ -7,8 +7,8 @@
 
 #include "SDL.h"
 
-#include "desktop.h"
 #include "options.h"
+#include "pace.h"
 #include "picture.h"
 
 namespace {
@@ -47,7 +47,8 @@ int main(int argc, char *argv[]) {
                                        y * picture->pitch)[x] = Uint16(x * 977 + y * 131);
     Uint32 end = SDL_GetTicks() + span;
     while (SDL_GetTicks() < end) {
-        waitframe();
+        if (Uint32 wait = pacedelay(SDL_GetTicks()))
+            SDL_Delay(wait);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }

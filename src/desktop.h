@@ -113,9 +113,6 @@ void togglefullscreen();
 /* Saves the game's picture beside the program, saying where. */
 void takescreenshot();
 
-/* desktop_pace.cpp: 60 polls per second. */
-void waitframe();
-
 /* desktop_record.cpp: recordings, playback and the frame log. */
 
 /* Loads a replay, opens a recording and the frame log; refuses what it

@@ -13,6 +13,7 @@
 
 #include "desktop.h"
 #include "options.h"
+#include "pace.h"
 
 namespace {
 
@@ -58,7 +59,10 @@ SDL_Surface *openscreen() {
 
 void updatepad(SDL_Joystick *joy) {
     if (!(replaying() && opts.fast)) {
-        waitframe();
+        Uint32 wait = pacedelay(SDL_GetTicks());
+        if (wait > 0) {
+            SDL_Delay(wait);
+        }
     }
     pumpevents();
     SDL_JoystickUpdate();

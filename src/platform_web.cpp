@@ -22,6 +22,7 @@
 #include "SDL_ttf.h"
 
 #include "gamefiles.h"
+#include "pace.h"
 #include "picture.h"
 #include "replay.h"
 #include "web.h"
@@ -87,9 +88,7 @@ namespace {
 const int BUTTONS = 19;
 const int WIDTH = 320;
 const int HEIGHT = 240;
-const double FRAMEMS = 1000.0 / 60;
-const double GIVEUPMS = 250; /* this far behind, start the pace afresh */
-const int FASTYIELD = 50;    /* polls between yields to the browser when unpaced */
+const int FASTYIELD = 50; /* polls between yields to the browser when unpaced */
 const unsigned long EXITCHORD = (1ul << 10) | (1ul << 11);
 const char FOLDER[] = "/torvanel"; /* the font is put there with the page */
 const char RUNFILE[] = "/tmp/run.rpl";
@@ -101,34 +100,15 @@ int reporting = 0; /* CRCs of the pictures for the page's script */
 replay recording;
 replayplayer player;
 
-double origin = 0; /* when the pace last started afresh */
-long ticks = -1;   /* polls since origin */
 long polls = 0;
 
 Uint32 rgba[WIDTH * HEIGHT];
 Uint32 *colours = NULL; /* the page's RGBA for each 16-bit pixel value */
 
-/* Deadlines follow from the start, not from "now", so the pace does not
- * drift; the browser gets the time in between. */
+/* The browser gets the time in between, and a turn even when the poll is
+ * late. */
 void waitframe() {
-    double now = emscripten_get_now();
-    if (ticks < 0) {
-        origin = now;
-        ticks = 0;
-        return;
-    }
-    ticks++;
-    double ahead = origin + ticks * FRAMEMS - now;
-    if (ahead > 0) {
-        emscripten_sleep((unsigned int)(ahead + 0.5));
-    } else {
-        if (-ahead > GIVEUPMS) {
-            /* A hidden tab or a stall: rushing to catch up is unplayable. */
-            origin = now;
-            ticks = 0;
-        }
-        emscripten_sleep(0);
-    }
+    emscripten_sleep(pacedelay(SDL_GetTicks()));
 }
 
 /* What the page asked for in its address. */

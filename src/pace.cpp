@@ -1,6 +1,7 @@
-/* The desktop's pace: the game counts in frames, so the player must get 60
- * of them each second whatever the machine. */
-#include "desktop.h"
+/* 60 polls a second, for the machines that pace themselves: the game counts
+ * in frames, so the player must get 60 of them each second whatever the
+ * machine. */
+#include "pace.h"
 
 namespace {
 
@@ -14,14 +15,13 @@ Uint32 ticks = 0;  /* polls since origin */
 } // namespace
 
 /* Deadlines follow from the previous ones, not from "now", so the pace
- * does not drift; sleeping, never spinning, keeps an idle game cheap. */
-void waitframe() {
-    Uint32 now = SDL_GetTicks();
+ * does not drift; waiting, never spinning, keeps an idle game cheap. */
+Uint32 pacedelay(Uint32 now) {
     if (!paced) {
         paced = 1;
         origin = now;
         ticks = 0;
-        return;
+        return 0;
     }
     ticks++;
     if (ticks == FRAMESPERSECOND) {
@@ -31,10 +31,12 @@ void waitframe() {
     Uint32 deadline = origin + ticks * 1000 / FRAMESPERSECOND;
     Sint32 ahead = (Sint32)(deadline - now);
     if (ahead > 0) {
-        SDL_Delay((Uint32)ahead);
-    } else if ((Uint32)-ahead > GIVEUPMS) {
+        return (Uint32)ahead;
+    }
+    if ((Uint32)-ahead > GIVEUPMS) {
         /* Suspended or stalled: rushing to catch up would be unplayable. */
         origin = now;
         ticks = 0;
     }
+    return 0;
 }
