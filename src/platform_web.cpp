@@ -103,7 +103,8 @@ replayplayer player;
 long polls = 0;
 
 Uint32 rgba[WIDTH * HEIGHT];
-Uint32 *colours = NULL; /* the page's RGBA for each 16-bit pixel value */
+SDL_Surface *canvas = NULL; /* `rgba` as SDL sees it: red, green, blue bytes */
+colortable *colours = NULL; /* the game's 16-bit pixels as the desktop shows them */
 
 /* The browser gets the time in between, and a turn even when the poll is
  * late. */
@@ -133,17 +134,18 @@ int fetchrun(const std::string &url, std::string *error) {
     return 1;
 }
 
-/* Bytes red, green, blue, alpha in memory, as a canvas takes them. */
-void makecolours(const SDL_PixelFormat *f) {
-    colours = (Uint32 *)malloc(65536 * sizeof(Uint32));
-    if (colours == NULL) {
-        fail("cannot present the picture", "out of memory");
+/* Bytes red, green, blue, alpha in memory, as a canvas takes them, in the
+ * colours the desktop's window shows. */
+void makecolours() {
+    canvas = SDL_CreateRGBSurfaceFrom(rgba, WIDTH, HEIGHT, 32, WIDTH * 4, 0x000000FF, 0x0000FF00,
+                                      0x00FF0000, 0);
+    colours = (colortable *)malloc(sizeof(colortable));
+    if (canvas == NULL || colours == NULL || !makecolortable(canvas->format, colours)) {
+        fail("cannot present the picture", "no colour table for the canvas");
     }
+    /* SDL leaves the fourth byte 0; the canvas wants it opaque. */
     for (Uint32 p = 0; p < 65536; p++) {
-        Uint8 c[4];
-        SDL_GetRGB(p, (SDL_PixelFormat *)f, &c[0], &c[1], &c[2]);
-        c[3] = 255;
-        memcpy(&colours[p], c, 4);
+        colours->pixel[p] |= 0xFF000000u;
     }
 }
 
@@ -223,15 +225,9 @@ void flipscreen(SDL_Surface *screen) {
         reportframe((unsigned int)picturecrc(screen));
     }
     if (colours == NULL) {
-        makecolours(screen->format);
+        makecolours();
     }
-    Uint32 *out = rgba;
-    for (int y = 0; y < HEIGHT; y++) {
-        const Uint16 *row = (const Uint16 *)((const Uint8 *)screen->pixels + y * screen->pitch);
-        for (int x = 0; x < WIDTH; x++) {
-            *out++ = colours[row[x]];
-        }
-    }
+    scaleup(screen, canvas, colours, 1, 0, 0);
     if (SDL_MUSTLOCK(screen)) {
         SDL_UnlockSurface(screen);
     }
