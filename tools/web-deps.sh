@@ -34,7 +34,7 @@ fail() {
     exit 1
 }
 for tool in emcc emconfigure emcmake emmake dpkg-source; do
-    command -v "$tool" >/dev/null || fail "$tool not found (tools/deps.sh emscripten dpkg-dev)"
+    command -v "$tool" >/dev/null || fail "$tool not found (tools/test-web.sh installs it)"
 done
 # Emscripten's tools need Debian's JavaScript modules when node is not Debian's own.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}

@@ -207,7 +207,7 @@ class Xserver:
 
     def __init__(self, width=800, height=600):
         if shutil.which("Xvfb") is None:
-            raise Failure("Xvfb is not installed (tools/deps.sh installs xvfb)")
+            raise Failure("Xvfb is not installed (tools/test.sh installs xvfb)")
         read, write = os.pipe()
         self.log = open(os.devnull, "wb")
         self.proc = subprocess.Popen(
