@@ -20,7 +20,7 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "usage: floor SCALE SECONDS\n");
         return 2;
     }
-    // sdl12-compat presents as the game asks it to (desktop_window.cpp).
+    // sdl12-compat presents as the game asks it to (src/desktop/window.cpp).
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     int scale = std::atoi(argv[1]);

@@ -12,8 +12,8 @@ build build torvanel_game torvanel_durable torvanel_font >/dev/null
 out=build/bench
 mkdir -p "$out"
 # Built like the game itself: the same flags as the library it links.
-g++ -O2 -g -std=c++17 -Wall -Wextra -Werror -Isrc $(pkg-config --cflags sdl SDL_ttf) \
-    bench/framecost.cpp build/libtorvanel_game.a build/libtorvanel_durable.a $(pkg-config --libs sdl SDL_ttf) -lm \
+g++ -O2 -g -std=c++17 -Wall -Wextra -Werror -Isrc -Isrc/game $(pkg-config --cflags sdl SDL_ttf) \
+    bench/framecost.cpp build/src/game/libtorvanel_game.a build/src/shared/libtorvanel_durable.a $(pkg-config --libs sdl SDL_ttf) -lm \
     -o "$out/framecost"
 
 rm -f "$out"/callgrind.out.*
@@ -50,7 +50,7 @@ import re, sys
 frames = int(sys.argv[1])
 seen = set()
 for line in sys.stdin:
-    m = re.match(r"\s*([\d,]+) \([^)]*\)  src/\w+\.cpp:(?:\(anonymous namespace\)::)?(\w+)\(", line)
+    m = re.match(r"\s*([\d,]+) \([^)]*\)  src/(?:\w+/)*\w+\.cpp:(?:\(anonymous namespace\)::)?(\w+)\(", line)
     if m and m.group(2) not in seen and m.group(2) != "game":
         seen.add(m.group(2))
         cost = int(m.group(1).replace(",", "")) / frames

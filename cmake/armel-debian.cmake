@@ -1,7 +1,7 @@
 # Debian's arm-linux-gnueabi cross compiler (package g++-arm-linux-gnueabi)
 # against an armel sysroot made by tools/armel-sysroot.sh; CI's ARM build.
 #
-# Platform variant: the handheld one (TORVANEL_GP2X=ON), so the program is
+# The machine: the handheld (TORVANEL_MACHINE=handheld), so the program is
 # built exactly as for the device (pad only, no pacing, hand-back to the
 # menu). The tests link the scripted pad, not a platform, so the same game
 # code is what they check; the desktop variant's own tests stay native.
@@ -53,4 +53,4 @@ elseif(NOT DEFINED TORVANEL_TESTS OR TORVANEL_TESTS)
   message(FATAL_ERROR "qemu-arm not found: install qemu-user, or configure with -DTORVANEL_TESTS=OFF")
 endif()
 
-set(TORVANEL_GP2X ON CACHE BOOL "Build for the GP2X handheld: no pacing, no keyboard, hand-back to its menu")
+set(TORVANEL_MACHINE handheld CACHE STRING "The machine to build for")

@@ -42,5 +42,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} "${GP2X_SYSROOT}/lib/pkgconfig:${GP2X_SYSROOT}/usr/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
-set(TORVANEL_GP2X ON CACHE BOOL "Build for the GP2X handheld: no pacing, no keyboard, hand-back to its menu" FORCE)
+set(TORVANEL_MACHINE handheld CACHE STRING "The machine to build for" FORCE)
 set(TORVANEL_TESTS OFF CACHE BOOL "Build the tests")

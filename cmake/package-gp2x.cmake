@@ -3,7 +3,7 @@
 # unpack onto the device's card. The zip is written by CMake itself.
 set(_gp2x_dir ${CMAKE_BINARY_DIR}/gp2x)
 set(_gp2x_zip ${CMAKE_BINARY_DIR}/torvanel-gp2x.zip)
-if(TORVANEL_GP2X)
+if(TORVANEL_MACHINE STREQUAL "handheld")
   set(_gp2x_strip)
   if(CMAKE_STRIP)
     # The card is small and the device never reads the debug information.

@@ -1,5 +1,5 @@
 # The web page, built with emcmake: the game's units as they are, the web
-# platform (src/platform_web.cpp and its web_*.cpp) and the real SDL 1.2 and
+# machine (src/web/, with src/standins/) and the real SDL 1.2 and
 # FreeType that tools/web-deps.sh builds from Debian's source packages.
 # Emscripten's own "SDL" (JavaScript over the canvas) is kept out entirely.
 #

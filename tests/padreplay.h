@@ -1,6 +1,6 @@
-// Pad scripts to and from the player's recordings (.rpl, src/replay.h): the
+// Pad scripts to and from the player's recordings (.rpl, src/shared/replay.h): the
 // same seed and runs, so a script fed as a recording gives the game the same
-// buttons at every poll. Needs src/replay.cpp linked.
+// buttons at every poll. Needs torvanel_shared linked.
 #pragma once
 
 #include "padscript.h"

@@ -130,7 +130,7 @@ echo "web-deps: building SDL 1.2"
 
 # SDL_ttf's source tarball is not served by the archive (its .dsc is, the
 # .orig.tar.gz and .debian.tar.xz give 404), so the page renders text with
-# a stand-in of its own (src/web_ttf.cpp) on the real FreeType, behind
+# a stand-in of its own (src/standins/ttf.cpp) on the real FreeType, behind
 # Debian's own SDL_ttf.h from the binary package.
 echo "web-deps: taking SDL_ttf.h from libsdl-ttf2.0-dev"
 (cd "$apt/cache/archives" && apt-get "${opts[@]}" download libsdl-ttf2.0-dev) >"$apt/download.log" 2>&1 ||

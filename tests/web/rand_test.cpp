@@ -1,4 +1,4 @@
-// The web page's rand (src/web_rand.cpp, built here as webrand) against
+// The web page's rand (src/standins/rand.cpp, built here as webrand) against
 // this machine's C library: the same draws from every kind of seed.
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-// The web page's stand-in for SDL_ttf (src/web_ttf.cpp) against Debian's
+// The web page's stand-in for SDL_ttf (src/standins/ttf.cpp) against Debian's
 // SDL_ttf itself, both on this machine's FreeType and the game's font: the
 // same box and the same pixels for every character, every pair of
 // characters (kerning) and the game's own texts, at both of its sizes.

@@ -8,24 +8,13 @@
 
 #include "SDL.h"
 
+#include "messages.h"
 #include "options.h"
 #include "platform.h"
 
 const int BUTTONS = 19;
 /* L and R at once: ends a game and the program. */
 const unsigned long EXITCHORD = (1ul << 10) | (1ul << 11);
-
-/* desktop_messages.cpp: what the desktop tells the player. */
-
-/* "torvanel: " and the line, its names printable, on stderr; 0 if it could
- * not be written. */
-int complain(const std::string &line);
-/* One line on stderr and status 2: a bad command line or input file. */
-void refuse(const std::string &why);
-/* Prints what the command line asked for (--help, --version, --where) on
- * stdout and ends the program: status 0, or 1 if it did not reach the
- * player. */
-void answer(const std::string &text);
 
 /* desktop_keys.cpp: the keyboard as the pad's buttons, and the event queue. */
 

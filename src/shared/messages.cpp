@@ -1,6 +1,4 @@
-/* What the desktop says to the player: one line each on stderr, with every
- * name it echoes printable. */
-#include "desktop.h"
+#include "messages.h"
 
 #include <errno.h>
 #include <stdio.h>

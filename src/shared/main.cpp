@@ -1,0 +1,6 @@
+/* The game's own entry is torvanel_main; it owns the loop from here on. */
+int torvanel_main(int argc, char *argv[]);
+
+int main(int argc, char *argv[]) {
+    return torvanel_main(argc, argv);
+}
