@@ -1,6 +1,6 @@
-# package-gp2x: the program as torvanel.gpe beside its font and the font's
-# licence, in a folder torvanel/ inside build/torvanel-gp2x.zip, ready to
-# unpack onto the device's card. The zip is written by CMake itself.
+# package-gp2x: the program as torvanel.gpe beside its font, the font's
+# licence and the game's, in a folder torvanel/ inside build/torvanel-gp2x.zip,
+# ready to unpack onto the device's card. The zip is written by CMake itself.
 set(_gp2x_dir ${CMAKE_BINARY_DIR}/gp2x)
 set(_gp2x_zip ${CMAKE_BINARY_DIR}/torvanel-gp2x.zip)
 if(TORVANEL_MACHINE STREQUAL "handheld")
@@ -16,10 +16,12 @@ if(TORVANEL_MACHINE STREQUAL "handheld")
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:torvanel> ${_gp2x_dir}/torvanel/torvanel.gpe
     ${_gp2x_strip}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/torvanel.ttf
-            ${CMAKE_BINARY_DIR}/torvanel.ttf.LICENSE ${_gp2x_dir}/torvanel
+            ${CMAKE_BINARY_DIR}/torvanel.ttf.LICENSE ${PROJECT_SOURCE_DIR}/LICENSE
+            ${_gp2x_dir}/torvanel
     COMMAND ${CMAKE_COMMAND} -E remove -f ${_gp2x_zip}
     COMMAND ${CMAKE_COMMAND} -E chdir ${_gp2x_dir} ${CMAKE_COMMAND} -E tar cf ${_gp2x_zip} --format=zip torvanel
     DEPENDS torvanel ${CMAKE_BINARY_DIR}/torvanel.ttf ${CMAKE_BINARY_DIR}/torvanel.ttf.LICENSE
+            ${PROJECT_SOURCE_DIR}/LICENSE
     COMMENT "Packing torvanel-gp2x.zip for the handheld"
     VERBATIM)
   add_custom_target(package-gp2x DEPENDS ${_gp2x_zip})

@@ -7,7 +7,9 @@
 #   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release && cmake --build build-web
 #
 # The page is build-web/web/torvanel.html with its .js, .wasm, .data (the
-# font) and licences/.
+# font), licences/ and source/: SDL 1.2 is linked in statically, so the page
+# serves the complete source it was built from, the game's and each
+# library's, as the LGPL asks.
 set(TORVANEL_WEB_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH "Folder of tools/web-deps.sh")
 set(_web_prefix "${TORVANEL_WEB_DEPS}/prefix")
 foreach(_file lib/libSDL.a lib/libfreetype.a include/SDL/SDL.h include/SDL/SDL_ttf.h)
@@ -45,6 +47,17 @@ function(torvanel_webpage target)
               "${TORVANEL_WEB_PAGE}/licences"
       COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_BINARY_DIR}/torvanel.ttf.LICENSE"
               "${TORVANEL_WEB_PAGE}/licences/torvanel.ttf.copyright"
+      COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE"
+              "${TORVANEL_WEB_PAGE}/licences/torvanel.LICENSE.txt"
+      COMMAND ${CMAKE_COMMAND} -E copy_directory "${TORVANEL_WEB_DEPS}/sources"
+              "${TORVANEL_WEB_PAGE}/source"
       COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/web/index.html"
               "${TORVANEL_WEB_PAGE}/index.html")
+  # The game's own source, packed at every build so it is the one built.
+  add_custom_target(${target}_source ALL
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}
+              -DOUT=${TORVANEL_WEB_PAGE}/source/torvanel-${PROJECT_VERSION}.tar.gz
+              -DNAME=torvanel-${PROJECT_VERSION} -DWORK=${CMAKE_BINARY_DIR}/source-tarball
+              -P ${PROJECT_SOURCE_DIR}/cmake/source-tarball.cmake
+      COMMENT "Packing the game's source for the page" VERBATIM)
 endfunction()

@@ -22,10 +22,10 @@ jobs=$(nproc)
 
 # Source package and the host's binary package whose version it should match.
 sources=(libsdl1.2:libsdl1.2debian freetype:libfreetype6)
-stamp="web-deps 1: ${sources[*]}"
+stamp="web-deps 2: ${sources[*]}"
 if [ -f "$dir/.done" ] && [ "$(cat "$dir/.done")" = "$stamp" ] &&
     [ -f "$prefix/lib/libSDL.a" ] && [ -f "$prefix/include/SDL/SDL_ttf.h" ] &&
-    [ -f "$prefix/lib/libfreetype.a" ]; then
+    [ -f "$prefix/lib/libfreetype.a" ] && [ -n "$(ls -A "$dir/sources" 2>/dev/null)" ]; then
     exit 0
 fi
 
@@ -40,9 +40,9 @@ done
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 apt="$dir/.apt"
-rm -rf "$apt" "$dir/src" "$dir/build" "$prefix" "$dir/licences"
+rm -rf "$apt" "$dir/src" "$dir/build" "$prefix" "$dir/licences" "$dir/sources"
 mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$dir/src" \
-    "$dir/build" "$prefix" "$dir/licences"
+    "$dir/build" "$prefix" "$dir/licences" "$dir/sources"
 : >"$apt/status"
 : >"$apt/sources.list"
 
@@ -151,6 +151,11 @@ cp "$ft/docs/FTL.TXT" "$dir/licences/FreeType.FTL.txt" 2>/dev/null ||
     cp "$ftsrc/docs/FTL.TXT" "$dir/licences/FreeType.FTL.txt"
 cp "$sdl/COPYING" "$dir/licences/SDL.COPYING.txt"
 cp "$dir/build/ttf/usr/share/doc/libsdl-ttf2.0-dev/copyright" "$dir/licences/SDL_ttf.h.copyright"
+# SDL is linked in statically under the LGPL: its complete source goes with
+# the page, from the same place, exactly as it was built (FreeType's too).
+find "$dir/src" -maxdepth 1 -type f \( -name '*.dsc' -o -name '*.tar.*' \) \
+    -exec cp {} "$dir/sources/" \;
+[ -n "$(ls "$dir/sources"/libsdl1.2_*.dsc 2>/dev/null)" ] || fail "no source package of SDL 1.2 kept"
 
 rm -rf "$apt/cache/archives" "$dir/build"
 echo "$stamp" >"$dir/.done"

@@ -88,7 +88,8 @@ int makefolders(const std::string &path) {
 
 void settlefolder(options *opts) {
     if (opts->version) {
-        answer(std::string("torvanel ") + TORVANEL_VERSION + "\n");
+        answer(std::string("torvanel ") + TORVANEL_VERSION +
+               "\nMIT licence, copyright 2026 The Torvanel developers\n");
     }
     struct stat st;
     int portable = stat(FONTFILE, &st) == 0;

@@ -80,8 +80,10 @@ fi
 where=$(run "$start" --where)
 grep -qx "folder: $data" <<<"$where" || fail "--where says: $where"
 grep -qx "font:   $prefix/share/torvanel/torvanel.ttf" <<<"$where" || fail "--where says: $where"
-[ "$(run / --version)" = "torvanel $(sed -n '1s/^torvanel (\([^)]*\)).*/\1/p' "$source/dist/changelog")" ] ||
-    fail "--version says: $(run / --version)"
+version=$(run / --version)
+[ "$(sed -n 1p <<<"$version")" = "torvanel $(sed -n '1s/^torvanel (\([^)]*\)).*/\1/p' "$source/dist/changelog")" ] ||
+    fail "--version says: $version"
+sed -n 2p <<<"$version" | grep -q "MIT licence" || fail "--version names no licence: $version"
 
 # Without XDG_DATA_HOME (or with a relative one) it is ~/.local/share/torvanel.
 for value in unset relative/path; do

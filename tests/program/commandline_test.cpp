@@ -69,6 +69,12 @@ TEST(BuiltProgramCommandLine, HelpAndBadOptions) {
     Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--replay FILE"), std::string::npos);
+    // Packagers and frontends read the licence off the second line.
+    Outcome version = run({"--version"}, "nosuchdriver");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "torvanel " TORVANEL_VERSION "\n"
+                           "MIT licence, copyright 2026 The Torvanel developers\n");
+    EXPECT_EQ(version.err, "");
     // An answer the player never got is no success.
     for (const char *asked : {"--help", "--version", "--where"}) {
         SCOPED_TRACE(asked);
