@@ -61,8 +61,12 @@ int isoption(const char *arg, const char *name) {
     return strncmp(arg, name, len) == 0 && (arg[len] == '\0' || arg[len] == '=');
 }
 
-/* A whole number from 1 to MAXSCALE, in decimal digits alone. */
+/* A whole number from 1 to MAXSCALE, in decimal digits alone, with no
+ * leading zero. */
 int readscale(const char *text, int *scale) {
+    if (text[0] == '0') {
+        return 0;
+    }
     int n = 0;
     for (const char *p = text; *p != '\0'; p++) {
         if (*p < '0' || *p > '9' || n > MAXSCALE) {
