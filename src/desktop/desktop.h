@@ -1,6 +1,7 @@
-/* The desktop's own parts behind the seam, one file each: the keyboard and
- * the window's events, the pad, the window, the pace, recorded runs, stop
- * signals and messages. Only platform_desktop.cpp puts them together. */
+/* The desktop's own parts behind the seam, one file each: the event pump
+ * and the keys, the pad, the window, the frame log, the folder it runs in,
+ * stop signals, screenshots. Only platform.cpp puts them together; the poll
+ * itself is shared (poll.h), and so is the table of controls (controls.h). */
 #ifndef TORVANEL_DESKTOP_H
 #define TORVANEL_DESKTOP_H
 
@@ -8,44 +9,28 @@
 
 #include "SDL.h"
 
+#include "controls.h"
 #include "messages.h"
 #include "options.h"
 #include "platform.h"
 
-const int BUTTONS = 19;
-/* L and R at once: ends a game and the program. */
-const unsigned long EXITCHORD = (1ul << 10) | (1ul << 11);
+/* keys.cpp: keys by their SDL names. */
 
-/* desktop_keys.cpp: the keyboard as the pad's buttons, and the event queue. */
-
-/* Drains the window's events: close requests, F12, Alt+Enter; the
- * joystick's go to the pad (notepadevent). */
-void pumpevents();
-/* 1 from the first close request (the window's, or a signal's) on. */
-int closerequested();
-/* The buttons whose keys are held, bit n for button n. */
-unsigned long heldkeys();
-
-/* desktop_pad.cpp: joystick 0, read by what its controls do. */
-
-/* The pad's controls that feed the game's buttons (see LAYOUT there). */
-enum padrole {
-    PAD_DPUP,
-    PAD_DPDOWN,
-    PAD_DPLEFT,
-    PAD_DPRIGHT,
-    PAD_STICKUP,
-    PAD_STICKDOWN,
-    PAD_STICKLEFT,
-    PAD_STICKRIGHT,
-    PAD_A,
-    PAD_Y,
-    PAD_START,
-    PAD_BACK,
-    PAD_LEFTSHOULDER,
-    PAD_RIGHTSHOULDER,
-    PADROLES
+struct keybinding {
+    SDLKey key;
+    int alt; /* held with Alt */
 };
+/* The key named `name` ("up", "left shift", "alt+return"); 0 if no key has
+ * that name. */
+int keybyname(const std::string &name, keybinding *out);
+
+/* events.cpp: the event pump, and the keys as the pad's buttons. */
+
+/* Binds each role to its keys, before the first poll. */
+void startkeys();
+
+/* pad.cpp: joystick 0, read by what its controls do. */
+
 enum padkind { PADNONE, PADBUTTON, PADHAT, PADAXIS };
 /* One control of the joystick. */
 struct padinput {
@@ -57,9 +42,6 @@ struct padinput {
 struct padmap {
     padinput roles[PADROLES];
 };
-/* How far an axis goes from its centre before it counts. */
-const int PADDEADZONE = 12000;
-
 /* Reads a mapping in SDL's game-controller syntax; 0, and `error` in one
  * line, if it is malformed. */
 int parsepadmap(const std::string &text, padmap *out, std::string *error);
@@ -69,23 +51,23 @@ int padinputheld(const padinput &in, int reading);
 /* Picks the layout (--pad, --pad-map, torvanel.pad); refuses a malformed
  * mapping (status 2). */
 void startpad(const options &o);
-/* Notes a joystick event drained from the queue: a press between two polls
- * still counts at the next one. */
-void notepadevent(const SDL_Event &event);
+/* Latches a joystick event drained from the queue: a press between two
+ * polls still counts at the next one. */
+void latchpadevent(const SDL_Event &event);
 /* One call per poll, after SDL_JoystickUpdate. */
 void pollpad(SDL_Joystick *joy);
 /* 1 while the pad's control for game button `button` is held, or was pressed
  * since the poll before. */
 int padheld(SDL_Joystick *joy, int button);
 
-/* desktop_signals.cpp: SIGINT, SIGTERM and SIGHUP as close requests. */
+/* signals.cpp: SIGINT, SIGTERM and SIGHUP as close requests. */
 
 /* From then on, until the program ends, these signals only set a flag. */
 void catchstopsignals();
 /* 1 once one of them has come. */
 int stopsignalled();
 
-/* desktop_window.cpp: the window or the full screen the picture is shown in. */
+/* window.cpp: the window or the full screen the picture is shown in. */
 
 /* Before SDL starts: with no display and no video driver named by the
  * player, says so and ends the program (status 1); picks how sdl12-compat
@@ -97,32 +79,28 @@ void preparedisplay();
  * not even that can be made. */
 SDL_Surface *openwindow(int scale, int fullscreen);
 /* Shows the game's picture in the window. */
-void showpicture(SDL_Surface *screen);
-void togglefullscreen();
+void presentwindow(SDL_Surface *screen);
+/* Between the window and fullscreen. */
+void switchfullscreen();
+/* 1 while the window is iconified: nothing of it can be seen. */
+int windowhidden();
 /* Saves the game's picture beside the program, saying where. */
 void takescreenshot();
 
-/* desktop_record.cpp: recordings, playback and the frame log. */
+/* record.cpp: recordings, playback and the frame log. */
 
 /* Loads a replay, opens a recording and the frame log; refuses what it
  * cannot (status 2). */
 void startrecording(const options &o);
-/* The seed of the run: the replay's, or `clock` when live. */
-unsigned int recordseed(unsigned int clock);
-/* 1 while a replay, not the player, holds the buttons. */
-int replaying();
-/* One call per poll: records the previous poll as the game read it
- * (`previous`), and returns this poll's buttons: the replay's, or `live`. */
-unsigned long recordpoll(unsigned long previous, unsigned long live);
 /* Writes the CRC-32 of a presented picture to the frame log, if any. */
 void logframe(SDL_Surface *screen);
-/* Records the last poll and completes the recording and the frame log;
- * 0 (the reason said on stderr) if either could not be written. */
-int finishrecording(unsigned long last);
+/* Completes the recording and the frame log; 0 (the reason said on stderr)
+ * if either could not be written. */
+int finishrecording();
 /* Drops an unfinished recording and frame log. */
 void discardrecording();
 
-/* desktop_folders.cpp: the folder the game runs in. A folder that holds
+/* folders.cpp: the folder the game runs in. A folder that holds
  * torvanel.ttf is a portable copy (the build folder, an unpacked archive):
  * the game runs there as it always has. Otherwise the game is installed: the
  * font comes from the installed data folder and the player's files (best

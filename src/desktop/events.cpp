@@ -1,32 +1,14 @@
-/* The keyboard stands in for the pad, and the window's events are drained at
- * every poll so a close request is never lost. */
+/* The event pump: the window's events are drained at every poll so a close
+ * request is never lost, and the keyboard stands in for the pad by the
+ * controls table. Also the desktop's part of the shared poll. */
 #include "desktop.h"
+
+#include "poll.h"
 
 namespace {
 
-/* Keys held for each pad button. Escape is L and R at once, the exit chord. */
-const SDLKey NOKEY = SDLK_UNKNOWN;
-const SDLKey KEYS[BUTTONS][2] = {
-    {SDLK_UP, NOKEY},             /* 0: thrust up */
-    {NOKEY, NOKEY},               /* 1 */
-    {NOKEY, NOKEY},               /* 2 */
-    {NOKEY, NOKEY},               /* 3 */
-    {SDLK_DOWN, NOKEY},           /* 4: thrust down */
-    {NOKEY, NOKEY},               /* 5 */
-    {NOKEY, NOKEY},               /* 6 */
-    {NOKEY, NOKEY},               /* 7 */
-    {SDLK_RETURN, SDLK_KP_ENTER}, /* 8: START */
-    {SDLK_p, NOKEY},              /* 9: SELECT */
-    {SDLK_LSHIFT, SDLK_ESCAPE},   /* 10: L */
-    {SDLK_RSHIFT, SDLK_ESCAPE},   /* 11: R */
-    {SDLK_LEFT, NOKEY},           /* 12: left base */
-    {SDLK_RIGHT, NOKEY},          /* 13: right base */
-    {SDLK_a, NOKEY},              /* 14: aim up */
-    {SDLK_z, NOKEY},              /* 15: aim down */
-    {NOKEY, NOKEY},               /* 16 */
-    {NOKEY, NOKEY},               /* 17 */
-    {NOKEY, NOKEY},               /* 18 */
-};
+keybinding bound[ROLES][MAXKEYS];
+int bindings[ROLES];
 
 int closing = 0; /* the window was closed */
 
@@ -34,58 +16,115 @@ int closing = 0; /* the window was closed */
  * two polls counts as held at the next one, or the game would never see it. */
 unsigned long pressed = 0;
 
-/* A Return or keypad Enter pressed with Alt toggles fullscreen and is not
- * START for as long as it stays down. A mode switch makes SDL drop and then
- * re-learn the keys held, with a release in between that never happened, so
- * only a poll that sees the key up once the switch has settled ends it. */
+/* A key that switches fullscreen (Alt+Enter's Return) is no button for as
+ * long as it stays down. A mode switch makes SDL drop and then re-learn the
+ * keys held, with a release in between that never happened, so only a poll
+ * that sees the key up once the switch has settled ends it. */
 const Uint32 SETTLEMS = 500;
-int swallowed[2] = {0, 0};
+unsigned char swallowed[SDLK_LAST];
+int anyswallowed = 0;
 Uint32 toggledat = 0;
 
-int enterkey(SDLKey key) {
-    return key == SDLK_RETURN ? 0 : key == SDLK_KP_ENTER ? 1 : -1;
+/* While the window is iconified the game waits where it is, checking now
+ * and then for the window's return or a close request. */
+const Uint32 HIDDENWAITMS = 20;
+
+int bindsevent(int role, const SDL_keysym &sym) {
+    for (int i = 0; i < bindings[role]; i++) {
+        if (bound[role][i].key == sym.sym && (!bound[role][i].alt || (sym.mod & KMOD_ALT))) {
+            return 1;
+        }
+    }
+    return 0;
 }
 
-int isswallowed(SDLKey key) {
-    int enter = enterkey(key);
-    return enter >= 0 && swallowed[enter];
-}
-
-/* The buttons a key stands for; none while it is swallowed. */
+/* The game's buttons a key stands for; none while it is swallowed. */
 unsigned long buttonsof(SDLKey key) {
-    if (key == NOKEY || isswallowed(key)) {
+    if (swallowed[key]) {
         return 0;
     }
     unsigned long buttons = 0;
-    for (int button = 0; button < BUTTONS; button++) {
-        if (KEYS[button][0] == key || KEYS[button][1] == key) {
-            buttons |= 1ul << button;
+    for (int role = 0; role < ROLES; role++) {
+        for (int i = 0; i < bindings[role]; i++) {
+            if (bound[role][i].key == key) {
+                buttons |= CONTROLS[role].buttons;
+            }
         }
     }
     return buttons;
 }
 
+void keydown(const SDL_keysym &sym) {
+    if (bindsevent(ROLE_SCREENSHOT, sym)) {
+        takescreenshot();
+    } else if (bindsevent(ROLE_FULLSCREEN, sym)) {
+        swallowed[sym.sym] = 1;
+        anyswallowed = 1;
+        switchfullscreen();
+        toggledat = SDL_GetTicks();
+    } else {
+        pressed |= buttonsof(sym.sym);
+    }
+}
+
+/* The buttons whose keys are held, and those tapped since the last poll. */
+unsigned long heldkeys() {
+    Uint8 *keys = SDL_GetKeyState(NULL);
+    if (anyswallowed && SDL_GetTicks() - toggledat > SETTLEMS) {
+        anyswallowed = 0;
+        for (int k = 0; k < SDLK_LAST; k++) {
+            swallowed[k] = swallowed[k] && keys[k];
+            anyswallowed = anyswallowed || swallowed[k];
+        }
+    }
+    unsigned long state = pressed;
+    pressed = 0;
+    for (int role = 0; role < ROLES; role++) {
+        for (int i = 0; i < bindings[role]; i++) {
+            SDLKey key = bound[role][i].key;
+            if (keys[key] && !swallowed[key]) {
+                state |= CONTROLS[role].buttons;
+            }
+        }
+    }
+    return state;
+}
+
 } // namespace
 
-void pumpevents() {
+void startkeys() {
+    for (int role = 0; role < ROLES; role++) {
+        bindings[role] = 0;
+        for (int i = 0; i < MAXKEYS && CONTROLS[role].keys[i] != NULL; i++) {
+            if (keybyname(CONTROLS[role].keys[i], &bound[role][bindings[role]])) {
+                bindings[role]++;
+            }
+        }
+    }
+}
+
+void waitmachine(Uint32 ms) {
+    if (ms > 0) {
+        SDL_Delay(ms);
+    }
+    SDL_Event quit;
+    while (windowhidden() && !stopsignalled() &&
+           SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUITMASK) == 0) {
+        SDL_Delay(HIDDENWAITMS);
+        SDL_PumpEvents();
+    }
+}
+
+void pumpmachine() {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             closing = 1;
         } else if (event.type == SDL_KEYDOWN) {
-            int enter = enterkey(event.key.keysym.sym);
-            if (event.key.keysym.sym == SDLK_F12) {
-                takescreenshot();
-            } else if (enter >= 0 && (event.key.keysym.mod & KMOD_ALT)) {
-                swallowed[enter] = 1;
-                togglefullscreen();
-                toggledat = SDL_GetTicks();
-            } else {
-                pressed |= buttonsof(event.key.keysym.sym);
-            }
+            keydown(event.key.keysym);
         } else {
-            notepadevent(event);
+            latchpadevent(event);
         }
     }
 }
@@ -94,23 +133,13 @@ int closerequested() {
     return closing || stopsignalled();
 }
 
-unsigned long heldkeys() {
-    Uint8 *keys = SDL_GetKeyState(NULL);
-    const SDLKey enters[2] = {SDLK_RETURN, SDLK_KP_ENTER};
-    for (int i = 0; i < 2; i++) {
-        if (swallowed[i] && !keys[enters[i]] && SDL_GetTicks() - toggledat > SETTLEMS) {
-            swallowed[i] = 0;
-        }
+unsigned long machinebuttons(SDL_Joystick *joy) {
+    if (!replaying()) {
+        pollpad(joy);
     }
-    unsigned long state = pressed;
-    pressed = 0;
-    for (int button = 0; button < BUTTONS; button++) {
-        for (int i = 0; i < 2; i++) {
-            SDLKey key = KEYS[button][i];
-            if (key != NOKEY && keys[key] && !isswallowed(key)) {
-                state |= 1ul << button;
-            }
-        }
-    }
-    return state;
+    return heldkeys();
+}
+
+int machinepadbutton(SDL_Joystick *joy, int button) {
+    return padheld(joy, button);
 }

@@ -13,29 +13,7 @@
 
 namespace {
 
-/* The controls that feed each game button, in the order they are read. */
 const int NOROLE = -1;
-const int LAYOUT[BUTTONS][2] = {
-    {PAD_DPUP, PAD_STICKUP},       /* 0: thrust up */
-    {NOROLE, NOROLE},              /* 1 */
-    {NOROLE, NOROLE},              /* 2 */
-    {NOROLE, NOROLE},              /* 3 */
-    {PAD_DPDOWN, PAD_STICKDOWN},   /* 4: thrust down */
-    {NOROLE, NOROLE},              /* 5 */
-    {NOROLE, NOROLE},              /* 6 */
-    {NOROLE, NOROLE},              /* 7 */
-    {PAD_START, NOROLE},           /* 8: START */
-    {PAD_BACK, NOROLE},            /* 9: SELECT */
-    {PAD_LEFTSHOULDER, NOROLE},    /* 10: L */
-    {PAD_RIGHTSHOULDER, NOROLE},   /* 11: R */
-    {PAD_DPLEFT, PAD_STICKLEFT},   /* 12: left base */
-    {PAD_DPRIGHT, PAD_STICKRIGHT}, /* 13: right base */
-    {PAD_Y, NOROLE},               /* 14: aim up */
-    {PAD_A, NOROLE},               /* 15: aim down */
-    {NOROLE, NOROLE},              /* 16 */
-    {NOROLE, NOROLE},              /* 17 */
-    {NOROLE, NOROLE},              /* 18 */
-};
 
 /* The default layout, on the numbering Linux gives Xbox-style pads; some
  * drivers show the d-pad as axes 6 and 7 instead of a hat. */
@@ -219,7 +197,7 @@ int readpadfile(const char *name, padmap *out) {
     return 1;
 }
 
-int namesgp2x(const char *name) {
+int isgp2xname(const char *name) {
     const char *word = "gp2x";
     for (const char *p = name; p != NULL && *p != '\0'; p++) {
         int i = 0;
@@ -239,7 +217,7 @@ void meetpad(SDL_Joystick *joy) {
     buttons = SDL_JoystickNumButtons(joy);
     hats = SDL_JoystickNumHats(joy);
     axes = SDL_JoystickNumAxes(joy);
-    gp2x = layout == GP2XLAYOUT || (layout == BYNAME && namesgp2x(SDL_JoystickName(0)));
+    gp2x = layout == GP2XLAYOUT || (layout == BYNAME && isgp2xname(SDL_JoystickName(0)));
     if (layout == CHOSEN) {
         map = chosen;
     } else {
@@ -413,7 +391,7 @@ void startpad(const options &o) {
     }
 }
 
-void notepadevent(const SDL_Event &event) {
+void latchpadevent(const SDL_Event &event) {
     if (pad == NULL) {
         return;
     }
@@ -451,7 +429,7 @@ void pollpad(SDL_Joystick *joy) {
     int n;
     while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_JOYEVENTMASK)) > 0) {
         for (int i = 0; i < n; i++) {
-            notepadevent(events[i]);
+            latchpadevent(events[i]);
         }
     }
     latched = pending;
@@ -466,11 +444,15 @@ int padheld(SDL_Joystick *joy, int button) {
         padinput in = {PADBUTTON, button, 0};
         return held(in);
     }
+    /* Every control that feeds the button is read, in the table's order. */
     int on = 0;
-    for (int i = 0; i < 2; i++) {
-        int role = LAYOUT[button][i];
-        if (role != NOROLE && held(map.roles[role])) {
-            on = 1;
+    for (int role = 0; role < ROLES; role++) {
+        if ((CONTROLS[role].buttons >> button) & 1) {
+            for (int i = 0; i < MAXPADS && CONTROLS[role].pad[i] != NOPAD; i++) {
+                if (held(map.roles[CONTROLS[role].pad[i]])) {
+                    on = 1;
+                }
+            }
         }
     }
     return on;

@@ -1,26 +1,21 @@
 /* A Linux desktop: the keyboard or the player's own pad stands in for the
  * handheld's, the pace is 60 polls per second, the picture is shown in a
  * window scaled up or fullscreen, and runs can be recorded and played back.
- * Each of those lives in its own desktop_*.cpp; this file only answers what
- * the seam asks. */
+ * Each of those lives in a file of its own beside this one; this file only
+ * answers what the seam asks. */
 #include "platform.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include "SDL_ttf.h"
 
 #include "desktop.h"
-#include "options.h"
-#include "pace.h"
+#include "poll.h"
 
 namespace {
 
 options opts;
-unsigned long held = 0; /* the buttons at the last poll, bit n for button n */
-unsigned long seen = 0; /* what the game has read held since then, pad included */
-int closed = 0;         /* a close request came: the exit chord alone is held */
 
 } // namespace
 
@@ -50,60 +45,31 @@ const char *fontfile() {
 }
 
 unsigned int startseed() {
-    return recordseed((unsigned int)time(NULL));
+    return pollseed((unsigned int)time(NULL));
 }
 
 SDL_Surface *openscreen() {
+    startkeys();
     return openwindow(opts.scale, opts.fullscreen);
 }
 
 void updatepad(SDL_Joystick *joy) {
-    if (!(replaying() && opts.fast)) {
-        Uint32 wait = pacedelay(SDL_GetTicks());
-        if (wait > 0) {
-            SDL_Delay(wait);
-        }
-    }
-    pumpevents();
-    SDL_JoystickUpdate();
-    if (!replaying()) {
-        pollpad(joy);
-    }
-    unsigned long state = recordpoll(seen, heldkeys());
-    /* From a close request on, L + R alone is held, keys and pad ignored: a
-     * game ends the way L + R ends it, score saved, and every wait for a
-     * release ends at once. Held START or SELECT would keep those waits
-     * going. The recording keeps it so, and plays back the same. */
-    if (closerequested()) {
-        closed = 1;
-        state = EXITCHORD;
-    }
-    held = state;
-    seen = state;
+    pollbuttons(joy);
 }
 
-/* The joystick is read here, where the game reads a button, so the pad's
- * reads happen in the game's own order. */
 int readbutton(SDL_Joystick *joy, int button) {
-    if (button < 0 || button >= BUTTONS) {
-        return 0;
-    }
-    int pad = !replaying() && !closed && padheld(joy, button);
-    if (pad) {
-        seen |= 1ul << button;
-    }
-    return pad || (held >> button) & 1 ? 1 : 0;
+    return polledbutton(joy, button);
 }
 
 void flipscreen(SDL_Surface *screen) {
     logframe(screen);
-    showpicture(screen);
+    presentwindow(screen);
 }
 
 /* The game is over and SDL released; a recording or log that could not be
  * written is a failed run. */
 void handback() {
-    if (!finishrecording(seen)) {
+    if (!finishrecording()) {
         exit(1);
     }
 }

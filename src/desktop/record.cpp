@@ -1,6 +1,6 @@
 /* Recorded runs: a recording takes the seed and every poll as the game read
- * it, a replay hands them back in place of the player, and the frame log
- * fingerprints every presented picture. */
+ * it, a replay hands them back in place of the player (both through the
+ * shared poll), and the frame log fingerprints every presented picture. */
 #include "desktop.h"
 
 #include <errno.h>
@@ -11,16 +11,11 @@
 #include "durable.h"
 #include "gamefiles.h"
 #include "picture.h"
-#include "replay.h"
+#include "poll.h"
 
 namespace {
 
 const char *framelogname = NULL;
-int playing = 0;
-int polled = 0; /* a poll has happened, so the next call records it */
-replay recording;
-replayplayer player;
-replaywriter recorder;
 pendingfile framelog; /* renamed into place when the run ends, like a recording */
 int logfailed = 0;    /* errno of the first line that could not be written */
 
@@ -73,12 +68,8 @@ void checkoutput(const char *option, const char *name, const options &o) {
 void startrecording(const options &o) {
     std::string error;
     clearpending(&framelog);
-    if (o.replay != NULL) {
-        if (!loadreplay(o.replay, &recording, &error)) {
-            refuse(error);
-        }
-        player.load(recording);
-        playing = 1;
+    if (!startpolls(o.replay, o.fast, &error)) {
+        refuse(error);
     }
     checkoutput("--frame-log", o.framelog, o);
     checkoutput("--record", o.record, o);
@@ -92,38 +83,10 @@ void startrecording(const options &o) {
          * temporary name. */
         setvbuf(framelog.file, NULL, _IOLBF, 0);
     }
-    if (o.record != NULL && !recorder.open(o.record, &error)) {
+    if (o.record != NULL && !recordpolls(o.record, &error)) {
         droppending(&framelog);
         refuse(error);
     }
-}
-
-unsigned int recordseed(unsigned int clock) {
-    unsigned int seed = playing ? (unsigned int)recording.seed : clock;
-    recorder.start(seed);
-    return seed;
-}
-
-int replaying() {
-    return playing;
-}
-
-/* A poll is recorded once the game has read what it wanted of it: buttons it
- * never read cannot matter to a replay. */
-unsigned long recordpoll(unsigned long previous, unsigned long live) {
-    if (polled) {
-        recorder.add(previous);
-    }
-    polled = 1;
-    if (!playing) {
-        return live;
-    }
-    unsigned long state;
-    if (!player.next(&state)) {
-        /* The recording is over: the exit chord ends a game and the program. */
-        state = EXITCHORD;
-    }
-    return state;
 }
 
 void logframe(SDL_Surface *screen) {
@@ -137,16 +100,8 @@ void logframe(SDL_Surface *screen) {
     }
 }
 
-int finishrecording(unsigned long last) {
-    if (polled) {
-        recorder.add(last);
-        polled = 0;
-    }
-    std::string error;
-    int ok = recorder.finish(&error);
-    if (!ok) {
-        complain(error);
-    }
+int finishrecording() {
+    int ok = finishpolls();
     if (framelog.file != NULL) {
         if (logfailed != 0) {
             droppending(&framelog);
@@ -167,6 +122,6 @@ int finishrecording(unsigned long last) {
 }
 
 void discardrecording() {
-    recorder.discard();
+    discardpolls();
     droppending(&framelog);
 }

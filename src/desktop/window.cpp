@@ -143,7 +143,7 @@ SDL_Surface *openwindow(int wanted, int full) {
     return picture;
 }
 
-void showpicture(SDL_Surface *screen) {
+void presentwindow(SDL_Surface *screen) {
     if (screen != picture) {
         SDL_Flip(screen);
         return;
@@ -151,7 +151,7 @@ void showpicture(SDL_Surface *screen) {
     present();
 }
 
-void togglefullscreen() {
+void switchfullscreen() {
     fullscreen = !fullscreen;
     if (!setmode()) {
         fprintf(stderr, "torvanel: cannot switch %s: %s\n",
@@ -163,6 +163,10 @@ void togglefullscreen() {
     }
     /* The game may be paused: show its last picture at once. */
     present();
+}
+
+int windowhidden() {
+    return !(SDL_GetAppState() & SDL_APPACTIVE);
 }
 
 void takescreenshot() {

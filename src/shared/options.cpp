@@ -1,13 +1,17 @@
 #include "options.h"
 
+#include <stdio.h>
 #include <string.h>
+
+#include "controls.h"
 
 namespace {
 
+/* %d: MAXSCALE, then MAXAUTOSCALE. */
 const char USAGE[] =
     "Usage: torvanel [options]\n"
-    "  --scale N        window of 320N x 240N pixels, N from 1 to 8 (default 1)\n"
-    "  --scale auto     the largest window that fits the desktop, at most 4x\n"
+    "  --scale N        window of 320N x 240N pixels, N from 1 to %d (default 1)\n"
+    "  --scale auto     the largest window that fits the desktop, at most %dx\n"
     "  --fullscreen     start fullscreen (Alt+Enter toggles it while playing)\n"
     "  --record FILE    record the run's pad input to FILE\n"
     "  --replay FILE    play back a recorded run instead of reading the pad\n"
@@ -22,15 +26,12 @@ const char USAGE[] =
     "                   (a line of the controller database works as it is); without\n"
     "                   it, torvanel.pad in the game's folder (Files, below), if any\n"
     "  --where          show the folder the game keeps its files in, and its font\n"
-    "  --version        show the version\n"
+    "  --version        show the version and the licence\n"
     "  --help           show this text\n"
-    "Keys: arrows, A/Z, Return (START), P (SELECT), Shift (L and R), Escape (exit),\n"
-    "      Alt+Enter fullscreen, F12 screenshot (torvanel-NNNN.png).\n"
     "Files: the best score (torvanel.sco), screenshots and relative recordings go to\n"
     "      the current folder if it holds the font torvanel.ttf (a portable copy),\n"
     "      else to $XDG_DATA_HOME/torvanel (~/.local/share/torvanel), made if needed.\n"
-    "Pad:  d-pad or left stick (thrust up/down, left/right base), Y/A (aim up/down),\n"
-    "      Start (START), Back (SELECT), both shoulder buttons (exit).\n";
+    "Keys (by their SDL names), a standard pad, and what they do:\n";
 
 /* The value of an option, given as "--name VALUE" or "--name=VALUE". */
 int takevalue(int argc, char *argv[], int *i, const char *name, const char **value,
@@ -58,6 +59,26 @@ int takevalue(int argc, char *argv[], int *i, const char *name, const char **val
 int isoption(const char *arg, const char *name) {
     size_t len = strlen(name);
     return strncmp(arg, name, len) == 0 && (arg[len] == '\0' || arg[len] == '=');
+}
+
+/* A whole number from 1 to MAXSCALE, in decimal digits alone, with no
+ * leading zero. */
+int readscale(const char *text, int *scale) {
+    if (text[0] == '0') {
+        return 0;
+    }
+    int n = 0;
+    for (const char *p = text; *p != '\0'; p++) {
+        if (*p < '0' || *p > '9' || n > MAXSCALE) {
+            return 0;
+        }
+        n = n * 10 + (*p - '0');
+    }
+    if (n < 1 || n > MAXSCALE) {
+        return 0;
+    }
+    *scale = n;
+    return 1;
 }
 
 int once(int *seen, const char *name, std::string *error) {
@@ -103,13 +124,12 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
             }
             if (strcmp(value, "auto") == 0) {
                 o.scale = 0;
-            } else if (value[0] < '1' || value[0] > '0' + MAXSCALE || value[1] != '\0') {
-                *error =
-                    std::string("--scale wants a whole number from 1 to 8 or \"auto\", not \"") +
-                    value + "\"";
+            } else if (!readscale(value, &o.scale)) {
+                char why[80];
+                snprintf(why, sizeof why, "--scale wants a whole number from 1 to %d or \"auto\"",
+                         MAXSCALE);
+                *error = std::string(why) + ", not \"" + value + "\"";
                 return OPTIONS_BAD;
-            } else {
-                o.scale = value[0] - '0';
             }
         } else if (strcmp(arg, "--fullscreen") == 0) {
             if (!once(&seenfull, "--fullscreen", error)) {
@@ -193,6 +213,8 @@ int defaultscale(int w, int h) {
     return n;
 }
 
-const char *optionsusage() {
-    return USAGE;
+std::string optionsusage() {
+    char text[sizeof USAGE + 16];
+    snprintf(text, sizeof text, USAGE, MAXSCALE, MAXAUTOSCALE);
+    return text + describecontrols();
 }

@@ -30,12 +30,12 @@ enum optionsresult { OPTIONS_RUN, OPTIONS_HELP, OPTIONS_BAD };
 /* Fills `out`; on OPTIONS_BAD, `error` says what is wrong in one line. */
 optionsresult parseoptions(int argc, char *argv[], options *out, std::string *error);
 
-/* The window scale of --scale auto: the largest N from 1 to 4 whose window
+/* The window scale of --scale auto: the largest N from 1 to MAXAUTOSCALE whose window
  * is at most the width of a desktop of w x h and 90 % of its height (1 when
  * the desktop's size is unknown, 0 x 0). */
 int defaultscale(int w, int h);
 
-/* The text --help prints. */
-const char *optionsusage();
+/* The text --help prints, the controls table's keys in it. */
+std::string optionsusage();
 
 #endif

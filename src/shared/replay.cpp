@@ -9,7 +9,7 @@
 namespace {
 
 const char MAGIC[8] = {'T', 'V', 'R', 'E', 'P', 'L', 'A', 'Y'};
-const unsigned long STATEMASK = (1ul << REPLAYBUTTONS) - 1;
+const unsigned long STATEMASK = (1ul << BUTTONS) - 1;
 
 void put32(std::vector<unsigned char> *out, unsigned long value) {
     for (int i = 0; i < 4; i++) {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "controls.h"
 #include "durable.h"
 
 const unsigned int REPLAYVERSION = 1;
-const unsigned int REPLAYBUTTONS = 19;
 /* Far more than a day of play; larger files are refused unread. */
 const long MAXREPLAYBYTES = 64L * 1024 * 1024;
 
@@ -73,9 +73,6 @@ class replaywriter {
     int finish(std::string *error);
     /* Drops the unfinished recording. */
     void discard();
-    int isopen() const {
-        return out.file != NULL;
-    }
 
   private:
     replaywriter(const replaywriter &);

@@ -1,48 +1,124 @@
-/* The web page's pad: the desktop's keys, read from the page's key events,
- * and any pad the browser offers with its standard layout. A key pressed
- * and let go between two polls still counts as held at the next one. */
+/* The web page's pad: the keys of the controls table, read from the page's
+ * key events, and any pad the browser offers with its standard layout. A
+ * key pressed and let go between two polls still counts as held at the next
+ * one. */
 #include "web.h"
 
 #include <string.h>
 
+#include <string>
+
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-EM_JS(void, togglefullscreen, (void), { Module.torvanelFullscreen(); })
+#include "controls.h"
+
+EM_JS(void, requestfullscreen, (void), { Module.torvanelFullscreen(); })
+
+/* A row of the page's table of keys. */
+EM_JS(void, showcontrol, (const char *keys, const char *pad, const char *does), {
+    var table = document.getElementById("keys");
+    if (table) {
+        var row = table.insertRow(-1);
+        [ keys, pad, does ].forEach(
+            function(text) { row.insertCell(-1).innerHTML = UTF8ToString(text); });
+    }
+})
 
 namespace {
 
-const unsigned long L = 1ul << 10;
-const unsigned long R = 1ul << 11;
+/* SDL's key names as the browser names the keys: KeyboardEvent.code, or for
+ * a letter or a digit the character it types, as the desktop reads them. */
+const char *const CODES[][2] = {
+    {"up", "ArrowUp"},
+    {"down", "ArrowDown"},
+    {"left", "ArrowLeft"},
+    {"right", "ArrowRight"},
+    {"return", "Enter"},
+    {"enter", "NumpadEnter"},
+    {"left shift", "ShiftLeft"},
+    {"right shift", "ShiftRight"},
+    {"escape", "Escape"},
+    {"space", "Space"},
+    {"tab", "Tab"},
+    {"backspace", "Backspace"},
+    {"left ctrl", "ControlLeft"},
+    {"right ctrl", "ControlRight"},
+    {"left alt", "AltLeft"},
+    {"right alt", "AltRight"},
+};
 
-struct keybutton {
-    const char *name; /* KeyboardEvent.code, or .key for letters */
+/* How the page shows a key: the arrows as arrows, a letter as its capital. */
+const char *const LABELS[][2] = {
+    {"up", "&uarr;"},    {"down", "&darr;"},           {"left", "&larr;"},
+    {"right", "&rarr;"}, {"return", "Return"},         {"enter", "keypad Enter"},
+    {"escape", "Esc"},   {"left shift", "left Shift"}, {"right shift", "right Shift"},
+};
+
+std::string keylabel(const std::string &sdlname) {
+    std::string name = sdlname, label;
+    if (name.compare(0, 4, "alt+") == 0) {
+        label = "<kbd>Alt</kbd> + ";
+        name = name.substr(4);
+    }
+    std::string shown = name;
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+        shown[0] = (char)(name[0] - 'a' + 'A');
+    }
+    for (size_t i = 0; i < sizeof LABELS / sizeof LABELS[0]; i++) {
+        if (name == LABELS[i][0]) {
+            shown = LABELS[i][1];
+        }
+    }
+    return label + "<kbd>" + shown + "</kbd>";
+}
+
+struct webkey {
+    std::string name;
     unsigned long buttons;
+    int fullscreen; /* switches fullscreen: 1 with Alt held, 2 alone */
+    int down;
+    int swallowed; /* switched fullscreen: no button until let go */
 };
-
-/* Letters by what they type, as the desktop reads them; the rest by place. */
-const keybutton KEYS[] = {
-    {"ArrowUp", 1ul << 0},     {"ArrowDown", 1ul << 4}, {"Enter", 1ul << 8},
-    {"NumpadEnter", 1ul << 8}, {"p", 1ul << 9},         {"ShiftLeft", L},
-    {"ShiftRight", R},         {"Escape", L | R},       {"ArrowLeft", 1ul << 12},
-    {"ArrowRight", 1ul << 13}, {"a", 1ul << 14},        {"z", 1ul << 15},
-};
-const int NKEYS = sizeof KEYS / sizeof KEYS[0];
-
-int down[NKEYS];
+webkey keys[ROLES * MAXKEYS];
+int nkeys = 0;
 unsigned long tapped = 0;
-/* An Enter pressed with Alt switches fullscreen and is not START. */
-int swallowed[NKEYS];
 
-/* Standard layout: the browser's button number, the game's button. */
-const int PADBUTTONS[][2] = {
-    {12, 0}, {13, 4}, {14, 12}, {15, 13}, /* d-pad */
-    {3, 14}, {0, 15},                     /* top and bottom face buttons: aim */
-    {9, 8},  {8, 9},                      /* Start, Back */
-    {4, 10}, {5, 11},                     /* shoulders */
-};
-/* The desktop pad's dead zone, 12000 of 32767. */
-const double STICK = 12000.0 / 32767;
+/* The standard layout's numbers of the Gamepad API, by the controls table's
+ * pad roles; the sticks are axes 0 and 1. */
+const int PADNUMBERS[PADROLES] = {12, 13, 14, 15, -1, -1, -1, -1, 0, 3, 9, 8, 4, 5};
+const double STICK = (double)PADDEADZONE / AXISMAX;
+
+void addkey(const char *sdlname, int role) {
+    std::string name = sdlname;
+    int alt = name.compare(0, 4, "alt+") == 0;
+    if (alt) {
+        name = name.substr(4);
+    }
+    if (name.size() != 1) {
+        size_t c = 0;
+        while (c < sizeof CODES / sizeof CODES[0] && name != CODES[c][0]) {
+            c++;
+        }
+        if (c == sizeof CODES / sizeof CODES[0]) {
+            return; /* a key the page does not take */
+        }
+        name = CODES[c][1];
+    }
+    int k = 0;
+    while (k < nkeys && keys[k].name != name) {
+        k++;
+    }
+    if (k == nkeys) {
+        webkey fresh = {name, 0, 0, 0, 0};
+        keys[nkeys++] = fresh;
+    }
+    if (role == ROLE_FULLSCREEN) {
+        keys[k].fullscreen = alt ? 1 : 2;
+    } else {
+        keys[k].buttons |= CONTROLS[role].buttons;
+    }
+}
 
 int findkey(const EmscriptenKeyboardEvent *e) {
     char letter[2] = {0, 0};
@@ -50,8 +126,8 @@ int findkey(const EmscriptenKeyboardEvent *e) {
         letter[0] =
             e->key[0] >= 'A' && e->key[0] <= 'Z' ? (char)(e->key[0] - 'A' + 'a') : e->key[0];
     }
-    for (int i = 0; i < NKEYS; i++) {
-        if (strcmp(KEYS[i].name, e->code) == 0 || strcmp(KEYS[i].name, letter) == 0) {
+    for (int i = 0; i < nkeys; i++) {
+        if (keys[i].name == e->code || keys[i].name == letter) {
             return i;
         }
     }
@@ -63,19 +139,20 @@ EM_BOOL onkey(int type, const EmscriptenKeyboardEvent *e, void *) {
     if (k < 0) {
         return EM_FALSE;
     }
+    webkey &key = keys[k];
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
-        if (KEYS[k].buttons == (1ul << 8) && e->altKey) {
+        if (key.fullscreen == 2 || (key.fullscreen == 1 && e->altKey)) {
             if (!e->repeat) {
-                togglefullscreen();
+                requestfullscreen();
             }
-            swallowed[k] = 1;
-        } else if (!swallowed[k]) {
-            down[k] = 1;
-            tapped |= KEYS[k].buttons;
+            key.swallowed = 1;
+        } else if (!key.swallowed) {
+            key.down = 1;
+            tapped |= key.buttons;
         }
     } else {
-        down[k] = 0;
-        swallowed[k] = 0;
+        key.down = 0;
+        key.swallowed = 0;
     }
     /* The game's keys never scroll the page or act in the browser. */
     return EM_TRUE;
@@ -83,10 +160,25 @@ EM_BOOL onkey(int type, const EmscriptenKeyboardEvent *e, void *) {
 
 /* Keys let go while the page was not looking would stay held. */
 EM_BOOL onblur(int, const EmscriptenFocusEvent *, void *) {
-    for (int i = 0; i < NKEYS; i++) {
-        down[i] = 0;
+    for (int i = 0; i < nkeys; i++) {
+        keys[i].down = 0;
     }
     return EM_FALSE;
+}
+
+int padroleheld(const EmscriptenGamepadEvent &pad, int padrole) {
+    switch (padrole) {
+    case PAD_STICKUP:
+        return pad.numAxes >= 2 && pad.axis[1] < -STICK;
+    case PAD_STICKDOWN:
+        return pad.numAxes >= 2 && pad.axis[1] > STICK;
+    case PAD_STICKLEFT:
+        return pad.numAxes >= 2 && pad.axis[0] < -STICK;
+    case PAD_STICKRIGHT:
+        return pad.numAxes >= 2 && pad.axis[0] > STICK;
+    }
+    int number = PADNUMBERS[padrole];
+    return number >= 0 && number < pad.numButtons && pad.digitalButton[number];
 }
 
 unsigned long padbuttons() {
@@ -101,23 +193,11 @@ unsigned long padbuttons() {
             strcmp(pad.mapping, "standard") != 0) {
             continue;
         }
-        for (size_t b = 0; b < sizeof PADBUTTONS / sizeof PADBUTTONS[0]; b++) {
-            if (PADBUTTONS[b][0] < pad.numButtons && pad.digitalButton[PADBUTTONS[b][0]]) {
-                state |= 1ul << PADBUTTONS[b][1];
-            }
-        }
-        if (pad.numAxes >= 2) {
-            if (pad.axis[1] < -STICK) {
-                state |= 1ul << 0;
-            }
-            if (pad.axis[1] > STICK) {
-                state |= 1ul << 4;
-            }
-            if (pad.axis[0] < -STICK) {
-                state |= 1ul << 12;
-            }
-            if (pad.axis[0] > STICK) {
-                state |= 1ul << 13;
+        for (int role = 0; role < ROLES; role++) {
+            for (int p = 0; p < MAXPADS && CONTROLS[role].pad[p] != NOPAD; p++) {
+                if (padroleheld(pad, CONTROLS[role].pad[p])) {
+                    state |= CONTROLS[role].buttons;
+                }
             }
         }
     }
@@ -127,17 +207,32 @@ unsigned long padbuttons() {
 } // namespace
 
 void startinput() {
+    for (int role = 0; role < ROLES; role++) {
+        const control &c = CONTROLS[role];
+        if (c.buttons == 0 && role != ROLE_FULLSCREEN) {
+            continue; /* the desktop's own, such as its screenshots */
+        }
+        std::string shown, pad;
+        for (int i = 0; i < MAXKEYS && c.keys[i] != NULL; i++) {
+            addkey(c.keys[i], role);
+            shown += (i > 0 ? " " : "") + keylabel(c.keys[i]);
+        }
+        for (int p = 0; p < MAXPADS && c.pad[p] != NOPAD; p++) {
+            pad += std::string(p > 0 ? ", " : "") + padrolelabel(c.pad[p]);
+        }
+        showcontrol(shown.c_str(), pad.c_str(), c.does);
+    }
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, NULL, EM_TRUE, onkey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, NULL, EM_TRUE, onkey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, NULL, EM_TRUE, onblur);
 }
 
-unsigned long pollbuttons() {
+unsigned long heldbuttons() {
     unsigned long state = tapped;
     tapped = 0;
-    for (int i = 0; i < NKEYS; i++) {
-        if (down[i]) {
-            state |= KEYS[i].buttons;
+    for (int i = 0; i < nkeys; i++) {
+        if (keys[i].down) {
+            state |= keys[i].buttons;
         }
     }
     return state | padbuttons();

@@ -11,7 +11,6 @@
 
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,9 +21,8 @@
 #include "SDL_ttf.h"
 
 #include "gamefiles.h"
-#include "pace.h"
 #include "picture.h"
-#include "replay.h"
+#include "poll.h"
 #include "web.h"
 
 /* A parameter of the page's address, malloc'ed; NULL when absent. */
@@ -64,7 +62,7 @@ EM_JS(void, reportframe, (unsigned int crc), { Module.torvanelFrame(crc >>> 0); 
 
 EM_JS(void, reportpoll, (unsigned int state), { Module.torvanel.polls.push(state >>> 0); })
 
-EM_JS(void, showpicture, (const void *rgba, int w, int h), { Module.torvanelShow(rgba, w, h); })
+EM_JS(void, drawcanvas, (const void *rgba, int w, int h), { Module.torvanelShow(rgba, w, h); })
 
 /* The game is over; `report` hands the score file to the page's script. */
 EM_JS(void, endpage, (int report), {
@@ -80,37 +78,39 @@ EM_JS(void, endpage, (int report), {
     Module.torvanelEnd(sco);
 })
 
+/* Returns once the page can be seen: a hidden tab's game waits where it is. */
+EM_ASYNC_JS(void, waitvisible, (void), {
+    if (!document.hidden) {
+        return;
+    }
+    await new Promise(function(resolve) {
+        function shown() {
+            if (!document.hidden) {
+                document.removeEventListener("visibilitychange", shown);
+                resolve();
+            }
+        }
+        document.addEventListener("visibilitychange", shown);
+    });
+})
+
+EM_JS(int, pagehidden, (void), { return document.hidden ? 1 : 0; })
+
 EM_JS(void, failpage, (const char *what, const char *why),
       { Module.torvanelFail(UTF8ToString(what) + ": " + UTF8ToString(why)); })
 
 namespace {
 
-const int BUTTONS = 19;
 const int WIDTH = 320;
 const int HEIGHT = 240;
-const int FASTYIELD = 50; /* polls between yields to the browser when unpaced */
-const unsigned long EXITCHORD = (1ul << 10) | (1ul << 11);
 const char FOLDER[] = "/torvanel"; /* the font is put there with the page */
 const char RUNFILE[] = "/tmp/run.rpl";
 
-unsigned long held = 0;
-int replaying = 0;
-int fast = 0;
 int reporting = 0; /* CRCs of the pictures for the page's script */
-replay recording;
-replayplayer player;
-
-long polls = 0;
 
 Uint32 rgba[WIDTH * HEIGHT];
 SDL_Surface *canvas = NULL; /* `rgba` as SDL sees it: red, green, blue bytes */
 colortable *colours = NULL; /* the game's 16-bit pixels as the desktop shows them */
-
-/* The browser gets the time in between, and a turn even when the poll is
- * late. */
-void waitframe() {
-    emscripten_sleep(pacedelay(SDL_GetTicks()));
-}
 
 /* What the page asked for in its address. */
 std::string pageoption(const char *name) {
@@ -158,16 +158,13 @@ void startplatform(int, char *[]) {
         fail("no folder with the font", FOLDER);
     }
     std::string run = pageoption("replay");
-    fast = pageoption("fast") == "1";
     reporting = !run.empty() || pageoption("crc") == "1";
     if (!run.empty()) {
         /* A recorded run starts with no best score, as it was recorded. */
         std::string error;
-        if (!fetchrun(run, &error) || !loadreplay(RUNFILE, &recording, &error)) {
+        if (!fetchrun(run, &error) || !startpolls(RUNFILE, pageoption("fast") == "1", &error)) {
             fail("cannot play the replay", error.c_str());
         }
-        player.load(recording);
-        replaying = 1;
     } else {
         restorescore();
     }
@@ -179,7 +176,7 @@ const char *fontfile() {
 }
 
 unsigned int startseed() {
-    return replaying ? (unsigned int)recording.seed : (unsigned int)time(NULL);
+    return pollseed((unsigned int)time(NULL));
 }
 
 SDL_Surface *openscreen() {
@@ -187,32 +184,40 @@ SDL_Surface *openscreen() {
     return SDL_SetVideoMode(WIDTH, HEIGHT, 16, 0);
 }
 
-void updatepad(SDL_Joystick *) {
-    if (!(replaying && fast)) {
-        waitframe();
-    } else if (++polls % FASTYIELD == 0) {
-        emscripten_sleep(0);
-    }
-    keepscore();
-    SDL_JoystickUpdate();
-    unsigned long state = 0;
-    if (!replaying) {
-        state = pollbuttons();
-    } else if (!player.next(&state)) {
-        /* The recording is over: the exit chord ends a game and the program. */
-        state = EXITCHORD;
-    }
-    held = state;
+void updatepad(SDL_Joystick *joy) {
+    pollbuttons(joy);
     if (reporting) {
-        reportpoll((unsigned int)state);
+        reportpoll((unsigned int)lastpoll());
     }
 }
 
-int readbutton(SDL_Joystick *, int button) {
-    if (button < 0 || button >= BUTTONS) {
-        return 0;
+int readbutton(SDL_Joystick *joy, int button) {
+    return polledbutton(joy, button);
+}
+
+/* The page's part of the shared poll: the browser gets the time in between,
+ * and a turn even when the poll is late. */
+void waitmachine(Uint32 ms) {
+    emscripten_sleep(ms);
+    if (pagehidden()) {
+        waitvisible();
     }
-    return (held >> button) & 1 ? 1 : 0;
+}
+
+void pumpmachine() {
+    keepscore();
+}
+
+int closerequested() {
+    return 0;
+}
+
+unsigned long machinebuttons(SDL_Joystick *) {
+    return heldbuttons();
+}
+
+int machinepadbutton(SDL_Joystick *, int) {
+    return 0;
 }
 
 void flipscreen(SDL_Surface *screen) {
@@ -231,13 +236,13 @@ void flipscreen(SDL_Surface *screen) {
     if (SDL_MUSTLOCK(screen)) {
         SDL_UnlockSurface(screen);
     }
-    showpicture(rgba, WIDTH, HEIGHT);
+    drawcanvas(rgba, WIDTH, HEIGHT);
 }
 
 /* Nothing to go back to: the page says the game is over. */
 void handback() {
     keepscore();
-    endpage(replaying);
+    endpage(replaying());
 }
 
 void fail(const char *what, const char *why) {

@@ -1,17 +1,18 @@
-/* The web page's own parts behind src/platform.h: one file per job. */
+/* The web page's own parts behind the seam (platform.h), one file each; the
+ * poll itself is shared (poll.h). */
 #ifndef TORVANEL_WEB_H
 #define TORVANEL_WEB_H
 
-/* web_input.cpp: the keyboard (the desktop's keys) and the browser's pads. */
+/* input.cpp: the keys of the controls table, and the browser's pads. */
 
 /* Starts listening to the page's key events. */
 void startinput();
 
-/* The pad's 19 buttons now, bit n for button n: keys held, keys tapped
- * since the last call, and every pad's buttons. */
-unsigned long pollbuttons();
+/* The pad's buttons now, bit n for button n: keys held, keys tapped since
+ * the last call, and every pad's buttons. */
+unsigned long heldbuttons();
 
-/* web_score.cpp: torvanel.sco kept in the browser's storage. */
+/* score.cpp: torvanel.sco kept in the browser's storage. */
 
 /* Brings the stored score file into the current folder, waiting for the
  * browser to hand it over. */
