@@ -1,38 +1,63 @@
-/* The seam between the game and the machine it runs on. The game asks for
- * these and nothing else; CMake picks the variant: the desktop (keyboard,
- * window events, 60 frames per second), the GP2X handheld (pad only, the
- * device sets the pace, hand-back to its menu), or a scripted pad for tests. */
+/* The seam between the game and the machine it runs on: the game asks for
+ * these and nothing else. CMake picks one machine (TORVANEL_MACHINE), each
+ * in its own folder of src/:
+ *   desktop   keys and pads, a window, 60 polls a second, recordings
+ *   handheld  the GP2X: its pad as joystick 0, its own speed, its menu after
+ *   web       a page: keys and the browser's pads, a canvas, 60 polls a second
+ * and the tests link a scripted pad of their own (tests/game/scriptpad.cpp).
+ *
+ * The calls come in this order, from the game's one thread: startplatform;
+ * once SDL and SDL_ttf have started, startseed and openscreen once each and
+ * fontfile as often as the fonts are opened; then, for as long as the
+ * program runs, updatepad, readbutton and flipscreen in the order the game's
+ * loops make them; handback once at the very end, after SDL_Quit. fail may
+ * come at any point of start-up.
+ *
+ * What the game may assume: when startplatform returns, the current folder
+ * is the game's folder, where it reads and writes its files (gamefiles.h)
+ * by their plain names; time passes only inside updatepad (the pace, a
+ * pause's waiting, a hidden window's); readbutton answers from the last
+ * poll and has no effect on the game beyond its answer; nothing is drawn on
+ * the game's surface but what the game draws. */
 #ifndef TORVANEL_PLATFORM_H
 #define TORVANEL_PLATFORM_H
 
 #include "SDL.h"
 
-/* Reads the command line before anything starts; may end the program. */
+/* Before anything else, SDL included: reads the command line and settles the
+ * game's folder; may end the program (an answer such as --help, or one line
+ * on stderr for what it refuses). */
 void startplatform(int argc, char *argv[]);
 
-/* The font file the game opens; where the machine keeps it. */
+/* The font file the game opens, at 18 and 10 points; where the machine keeps
+ * it. */
 const char *fontfile();
 
 /* The value the random generator is seeded with once per run. */
 unsigned int startseed();
 
-/* The 320x240x16 surface the game draws on and presents; NULL on failure. */
+/* The 320x240x16 surface the game draws on and presents, alive until
+ * SDL_Quit; NULL on failure (the game then calls fail). */
 SDL_Surface *openscreen();
 
-/* One poll of the pad: the only place where time passes between frames. */
+/* One poll of the pad: the only place where time passes between frames. A
+ * close request of the machine's holds L + R from then on. */
 void updatepad(SDL_Joystick *joy);
 
-/* 1 while the pad button (0..18) was held at the last poll, else 0. */
+/* 1 while the pad button (0..18) was held at the last poll, else 0; 0 for
+ * any other number. */
 int readbutton(SDL_Joystick *joy, int button);
 
-/* Shows the screen to the player. */
+/* Shows the screen to the player; the picture stays as it is until the next
+ * call. */
 void flipscreen(SDL_Surface *screen);
 
-/* Leaves the program the way the machine expects; returns if it cannot. */
+/* Leaves the program the way the machine expects (the handheld's menu, an
+ * exit with the run's status); returns if it cannot, and main returns 0. */
 void handback();
 
 /* Reports a failure that stops the program (one line on stderr), releases
- * SDL and exits with status 1. */
+ * SDL and exits with status 1. Never returns. */
 void fail(const char *what, const char *why);
 
 #endif

@@ -1,5 +1,5 @@
-/* What the desktop does with the game's 320x240 picture besides showing it
- * as is: convert and scale it into the window, and fingerprint it. */
+/* What a machine does with the game's 320x240 picture besides showing it as
+ * is: convert and scale it into a window or a canvas, and fingerprint it. */
 #ifndef TORVANEL_PICTURE_H
 #define TORVANEL_PICTURE_H
 

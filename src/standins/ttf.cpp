@@ -1,7 +1,7 @@
 /* The part of SDL_ttf 2.0 the game uses, for the web page, on the real
  * FreeType: its source package cannot be fetched from the archive, so this
  * does what SDL_ttf 2.0.11 does, step for step, and draws the same pixels
- * (tests/ttf_test.cpp holds it against Debian's library, glyph by glyph).
+ * (tests/web/ttf_test.cpp holds it against Debian's library, glyph by glyph).
  * Plain style, normal hinting, kerning on, Latin-1 text. */
 #include "SDL_ttf.h"
 
