@@ -468,6 +468,35 @@ def test_pause(suite):
     game.expectexit(0, "Escape in play")
 
 
+def test_iconified(suite):
+    """An iconified window's game waits where it is, and goes on when shown."""
+    game = suite.game(options=("--frame-log", "frames")).open()
+    game.startgame()
+    game.waitpicture("bullets in flight", lambda p: slope(p, 1) is not None)
+
+    def frames():
+        # Written line by line under the log's temporary name while it runs.
+        names = [n for n in os.listdir(game.dir) if n.startswith("frames") or ".frames" in n]
+        return sum(open(os.path.join(game.dir, n)).read().count("\n") for n in names)
+    game.x.hide(game.win)
+    seen = []
+
+    def stopped():
+        seen.append(frames())
+        time.sleep(FEWFRAMES)
+        return frames() == seen[-1]
+    waitfor("the game to stop while iconified", stopped)
+    stood = frames()
+    time.sleep(FARAPART)
+    if frames() != stood:
+        raise Failure("the game went on while its window was iconified")
+    game.x.show(game.win)
+    waitfor("the game to go on when shown", lambda: frames() > stood)
+    game.x.focus(game.win)
+    game.tap("Escape")
+    game.expectexit(0, "Escape after being shown again")
+
+
 def leaveafterscoring(suite, leave, what):
     """Plays to a score, leaves as `leave` does; the score must be kept."""
     game = suite.game().open()

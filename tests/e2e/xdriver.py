@@ -122,6 +122,8 @@ _x.XSetInputFocus.argtypes = [ctypes.c_void_p, c_window, ctypes.c_int, ctypes.c_
 _x.XWarpPointer.argtypes = [ctypes.c_void_p, c_window, c_window, ctypes.c_int, ctypes.c_int,
                             ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
 _x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_x.XUnmapWindow.argtypes = [ctypes.c_void_p, c_window]
+_x.XMapWindow.argtypes = [ctypes.c_void_p, c_window]
 _x.XFlush.argtypes = [ctypes.c_void_p]
 _xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                     ctypes.c_ulong]
@@ -374,6 +376,15 @@ class Xserver:
         event.xclient.data[0] = _x.XInternAtom(self.dpy, b"WM_DELETE_WINDOW", 0)
         event.xclient.data[1] = 0  # CurrentTime
         _x.XSendEvent(self.dpy, window, 0, 0, ctypes.byref(event))
+        _x.XSync(self.dpy, 0)
+
+    def hide(self, window):
+        """Takes the window off the screen, as iconifying it does."""
+        _x.XUnmapWindow(self.dpy, window)
+        _x.XSync(self.dpy, 0)
+
+    def show(self, window):
+        _x.XMapWindow(self.dpy, window)
         _x.XSync(self.dpy, 0)
 
     # Keys, by X keysym name ("Return", "Up", "a", ...)

@@ -165,6 +165,34 @@ def pad(browser, server):
     browser.wait("torvanel.ended", TIMEOUT, "both shoulders to leave")
 
 
+# The tab's visibility as the page's script sees it, set by the test.
+VISIBILITY = """
+window.tabhidden = false;
+Object.defineProperty(document, 'hidden', { get: function () { return window.tabhidden; } });
+window.settab = function (hidden) {
+  window.tabhidden = hidden;
+  document.dispatchEvent(new Event('visibilitychange'));
+};
+"""
+
+
+def hidden(browser, server):
+    # A hidden tab's game waits at its poll until the tab is shown again.
+    browser.call("Page.addScriptToEvaluateOnNewDocument", source=VISIBILITY)
+    browser.open(server.url("torvanel.html?crc=1"))
+    p = Player(browser)
+    browser.wait("torvanel.frames.length > 0", TIMEOUT, "the first picture")
+    p.polls_pass(5)
+    browser.evaluate("settab(true)")
+    # The poll under way when the tab hid may still finish.
+    browser.evaluate("new Promise(r => setTimeout(r, 100))")
+    stood = p.polls()
+    browser.evaluate("new Promise(r => setTimeout(r, 500))")
+    assert p.polls() == stood, "the game polled on while its tab was hidden"
+    browser.evaluate("settab(false)")
+    p.polls_pass(5)
+
+
 def reload(browser, server):
     browser.open(server.url("torvanel.html?crc=1"))
     p = Player(browser)
@@ -202,7 +230,7 @@ def main():
     folder = sys.argv[1]
     server = page.Server(folder)
     failures = 0
-    for check in (keyboard, pad, reload, refusal):
+    for check in (keyboard, pad, hidden, reload, refusal):
         browser = page.Browser()
         try:
             check(browser, server)
