@@ -65,11 +65,11 @@ EM_JS(void, reportpoll, (unsigned int state), { Module.torvanel.polls.push(state
 EM_JS(void, drawcanvas, (const void *rgba, int w, int h), { Module.torvanelShow(rgba, w, h); })
 
 /* The game is over; `report` hands the score file to the page's script. */
-EM_JS(void, endpage, (int report), {
+EM_JS(void, endpage, (int report, const char *scorefile), {
     var sco = null;
     if (report) {
         try {
-            sco = Array.from(FS.readFile("torvanel.sco"))
+            sco = Array.from(FS.readFile(UTF8ToString(scorefile)))
                       .map(function(b) { return (b < 16 ? "0" : "") + b.toString(16); })
                       .join("");
         } catch (e) {
@@ -242,7 +242,7 @@ void flipscreen(SDL_Surface *screen) {
 /* Nothing to go back to: the page says the game is over. */
 void handback() {
     keepscore();
-    endpage(replaying());
+    endpage(replaying(), SCOREFILE);
 }
 
 void fail(const char *what, const char *why) {
