@@ -3,9 +3,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <stdlib.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -239,8 +239,8 @@ int beatsfile(int fd, const std::string &target, const unsigned char *bytes, siz
         n += (size_t)got;
     }
     /* Signed little-endian, as the game reads it. */
-    int32_t before = (int32_t)((uint32_t)old[0] | (uint32_t)old[1] << 8 |
-                               (uint32_t)old[2] << 16 | (uint32_t)old[3] << 24);
+    int32_t before = (int32_t)((uint32_t)old[0] | (uint32_t)old[1] << 8 | (uint32_t)old[2] << 16 |
+                               (uint32_t)old[3] << 24);
     int32_t after = (int32_t)((uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 |
                               (uint32_t)bytes[2] << 16 | (uint32_t)bytes[3] << 24);
     return after > before ? 1 : 0;
@@ -252,8 +252,8 @@ int maketemporary(const std::string &target, std::string *temp) {
     std::string::size_type slash = target.rfind('/');
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string folder = folderpart(target);
-    std::string name = (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + "." +
-                       base + ".XXXXXX";
+    std::string name =
+        (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + "." + base + ".XXXXXX";
     std::vector<char> buf(name.begin(), name.end());
     buf.push_back('\0');
     int fd = mkstemp(&buf[0]);
