@@ -303,7 +303,7 @@ TEST_F(BuiltProgramWithPad, AWholeRunWithThePlayersOwnPadAndNoKeyboard) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.file)
-            std::ofstream("torvanel.pad") << *c.file;
+            std::ofstream("torvanel.pad") << c.file;
         std::filesystem::remove("torvanel.sco");
         std::vector<std::string> options = c.options;
         options.insert(options.end(), {"--record", "pad.rpl", "--frame-log", "pad.log"});
