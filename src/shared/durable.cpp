@@ -247,20 +247,30 @@ int beatsfile(int fd, const std::string &target, const unsigned char *bytes, siz
 }
 
 /* A temporary file of this process's own beside the target, under a name
- * no player gives a file: a dot, the target's name, a dot, six letters. */
+ * no player gives a file: a dot, the target's name, a dot, six letters. Made
+ * with 0666 less the umask, as the file it will become. */
 int maketemporary(const std::string &target, std::string *temp) {
-    std::string::size_type slash = target.rfind('/');
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string folder = folderpart(target);
-    std::string name =
-        (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + "." + base + ".XXXXXX";
-    std::vector<char> buf(name.begin(), name.end());
-    buf.push_back('\0');
-    int fd = mkstemp(&buf[0]);
-    if (fd >= 0) {
-        *temp = &buf[0];
+    static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static unsigned long next = 0;
+    if (next == 0) {
+        next = (unsigned long)getpid() * 2654435761u ^ (unsigned long)time(NULL);
     }
-    return fd;
+    std::string::size_type slash = target.rfind('/');
+    std::string prefix = target.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." +
+                         target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+    for (int tries = 0; tries < 100; tries++) {
+        std::string name = prefix;
+        for (int i = 0; i < 6; i++) {
+            next = next * 1103515245u + 12345u;
+            name += LETTERS[(next >> 16) % (sizeof LETTERS - 1)];
+        }
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            *temp = name;
+            return fd;
+        }
+    }
+    return -1;
 }
 
 int savelocked(const std::string &target, const unsigned char *bytes, size_t len,
@@ -317,8 +327,6 @@ int savelocked(const std::string &target, const unsigned char *bytes, size_t len
     }
     if (exists) {
         copyowner(fd, old);
-    } else {
-        givemode(fd);
     }
     int ok = writeall(fd, bytes, len) && fsync(fd) == 0;
     int error = errno;
