@@ -2,7 +2,9 @@
 # Plays a replay with fonts that differ from the game's by one byte each and
 # counts how the program ends: drawn, refused in one line, or crashed.
 #   bash tools/fontfuzz.sh BUILD [COUNT] [SEED]
-# BUILD holds torvanel, torvanel.ttf and tests/golden/padscript.
+# BUILD holds torvanel, torvanel.ttf and tests/golden/padscript. THROUGH is
+# a command to run the program through, as "valgrind -q --error-exitcode=99"
+# to see writes outside the text's picture that do not crash.
 set -u
 build=$(cd "${1:?usage: fontfuzz.sh BUILD [COUNT] [SEED]}" && pwd)
 count=${2:-600}
@@ -79,12 +81,12 @@ PY
 one() {
     local font=$1 dir=${1%.ttf}
     mkdir "$dir" && mv "$font" "$dir/torvanel.ttf"
-    (cd "$dir" && SDL_VIDEODRIVER=dummy timeout 60 "$build/torvanel" --replay ../lost.rpl --fast \
+    (cd "$dir" && SDL_VIDEODRIVER=dummy timeout 600 ${THROUGH:-} "$build/torvanel" --replay ../lost.rpl --fast \
         >/dev/null 2>stderr)
     echo $? >"$dir/status"
 }
 export -f one
-export build
+export build THROUGH
 ls "$work"/*.ttf | xargs -P "${TORVANEL_JOBS:-6}" -I{} bash -c 'one {}'
 
 drawn=0 refused=0 crashed=0 other=0

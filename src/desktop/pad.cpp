@@ -169,9 +169,10 @@ void refusemap(const char *where, const std::string &error) {
     refuse(std::string(where) + ": " + error);
 }
 
-/* torvanel.pad: one mapping line; blank lines and # comments around it. */
+/* The most torvanel.pad may hold, far above any mapping line. */
 const size_t PADFILELIMIT = 65536;
 
+/* torvanel.pad: one mapping line; blank lines and # comments around it. */
 int readpadfile(const char *name, padmap *out) {
     /* A FIFO or a device in its place would block the start for good. */
     int fd = openordinary(name);

@@ -57,7 +57,7 @@ EM_JS(void, storebest, (const unsigned char *bytes, int size, const char *gamefi
         }
         try {
             FS.writeFile("/saved/torvanel.sco", kept);
-            if (kept !== score) {
+            if (kept != = score) {
                 FS.writeFile(game, kept);
             }
         } catch (e) {
@@ -65,34 +65,37 @@ EM_JS(void, storebest, (const unsigned char *bytes, int size, const char *gamefi
         }
         Module.torvanelStored = (Module.torvanelStored || 0) + 1;
     }
-    IDBFS.getDB("/saved", function(err, db) {
-        if (err) {
-            return done(err);
-        }
-        var key = "/saved/torvanel.sco";
-        var kept = score;
-        var transaction;
-        try {
-            transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
-        } catch (e) {
-            return done(e);
-        }
-        var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
-        var read = store.get(key);
-        read.onsuccess = function() {
-            var old = read.result && read.result.contents;
-            if (beats(score, old)) {
-                store.put({timestamp : new Date(), mode : 33206, contents : score}, key);
-            } else {
-                kept = new Uint8Array(old);
+    IDBFS.getDB(
+        "/saved", function(err, db) {
+            if (err) {
+                return done(err);
             }
-        };
-        transaction.oncomplete = function() { done(null, kept); };
-        transaction.onerror = function(e) {
-            e.preventDefault();
-            done(transaction.error || "the transaction failed");
-        };
-    });
+            var key = "/saved/torvanel.sco";
+            var kept = score;
+            var transaction;
+            try {
+                transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+            } catch (e) {
+                return done(e);
+            }
+            var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+            var read = store.get(key);
+            read.onsuccess = function() {
+                var old = read.result && read.result.contents;
+                if (beats(score, old)) {
+                    store.put({timestamp : new Date(), mode : 33206, contents : score}, key);
+                } else {
+                    kept = new Uint8Array(old);
+                }
+            };
+            transaction.oncomplete = function() {
+                done(null, kept);
+            };
+            transaction.onerror = function(e) {
+                e.preventDefault();
+                done(transaction.error || "the transaction failed");
+            };
+        });
 })
 
 namespace {
