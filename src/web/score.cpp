@@ -57,7 +57,7 @@ EM_JS(void, storebest, (const unsigned char *bytes, int size, const char *gamefi
         }
         try {
             FS.writeFile("/saved/torvanel.sco", kept);
-            if (kept != = score) {
+            if (kept != score) {
                 FS.writeFile(game, kept);
             }
         } catch (e) {
