@@ -48,6 +48,8 @@ int parsepadmap(const std::string &text, padmap *out, std::string *error);
 /* 1 if a control whose reading (button 0/1, hat bits, axis value) is
  * `reading` holds `in`. */
 int padinputheld(const padinput &in, int reading);
+/* The player's own mapping, in the game's folder; read, never written. */
+const char PADFILE[] = "torvanel.pad";
 /* Picks the layout (--pad, --pad-map, torvanel.pad); refuses a malformed
  * mapping (status 2). */
 void startpad(const options &o);
@@ -115,5 +117,10 @@ void settlefolder(options *opts);
 /* The font file to open: "torvanel.ttf" in a portable copy, else the
  * installed one. */
 const char *folderfont();
+
+/* font.cpp: draws every glyph of the font at the game's sizes once;
+ * a font the game cannot draw with is one line on stderr and status 1. A
+ * font that is missing or cannot be opened is left to the game to report. */
+void checkfont(const char *path);
 
 #endif

@@ -8,8 +8,11 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <vector>
+
+#include "durable.h"
 
 namespace {
 
@@ -144,10 +147,17 @@ void refusemap(const char *where, const std::string &error) {
     refuse(std::string(where) + ": " + error);
 }
 
+/* The most torvanel.pad may hold, far above any mapping line. */
+const size_t PADFILELIMIT = 65536;
+
 /* torvanel.pad: one mapping line; blank lines and # comments around it. */
 int readpadfile(const char *name, padmap *out) {
-    FILE *f = fopen(name, "r");
-    if (f == NULL) {
+    /* A FIFO or a device in its place would block the start for good. */
+    int fd = openordinary(name);
+    if (fd == NOTORDINARY) {
+        refusemap(name, "not an ordinary file");
+    }
+    if (fd < 0) {
         if (errno == ENOENT) {
             return 0;
         }
@@ -155,17 +165,29 @@ int readpadfile(const char *name, padmap *out) {
     }
     std::string text, mapping;
     char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() < 65536) {
-        text.append(buf, n);
+    ssize_t n;
+    int failed = 0;
+    while (text.size() <= PADFILELIMIT) {
+        n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failed = n < 0;
+            break;
+        }
+        text.append(buf, (size_t)n);
     }
-    int failed = ferror(f);
-    fclose(f);
+    close(fd);
     if (failed) {
         refusemap(name, "cannot be read");
     }
-    if (text.size() >= 65536) {
-        refusemap(name, "is too large for a mapping");
+    if (text.size() > PADFILELIMIT) {
+        refusemap(name, "is over 65536 bytes, the most a mapping file may hold");
+    }
+    /* Editors on some systems start a UTF-8 file with a byte-order mark. */
+    if (text.compare(0, 3, "\xef\xbb\xbf") == 0) {
+        text.erase(0, 3);
     }
     size_t start = 0;
     int line = 0;
@@ -386,7 +408,7 @@ void startpad(const options &o) {
         layout = GP2XLAYOUT;
     } else if (o.pad == PADLAYOUT_STANDARD) {
         layout = STANDARDLAYOUT;
-    } else if (o.replay == NULL && readpadfile("torvanel.pad", &chosen)) {
+    } else if (o.replay == NULL && readpadfile(PADFILE, &chosen)) {
         layout = CHOSEN;
     }
 }

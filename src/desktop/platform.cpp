@@ -33,6 +33,7 @@ void startplatform(int argc, char *argv[]) {
     }
     preparedisplay();
     settlefolder(&opts);
+    checkfont(folderfont());
     /* Before any file of the run is made, so none is left unfinished. */
     catchstopsignals();
     /* A malformed mapping is refused before any file of the run is made. */

@@ -51,15 +51,19 @@ void checkoutput(const char *option, const char *name, const options &o) {
     struct kept {
         const char *what;
         const char *name;
-    } files[] = {{"the best score", SCOREFILE},
-                 {"the font", fontfile()},
-                 {"the replay", o.replay},
-                 {"the recording", o.record},
-                 {"the frame log", o.framelog}};
+    } files[] = {
+        {"the best score", SCOREFILE}, {"the font", fontfile()},    {"the pad mapping", PADFILE},
+        {"the replay", o.replay},      {"the recording", o.record}, {"the frame log", o.framelog},
+    };
     for (size_t i = 0; i < sizeof files / sizeof files[0]; i++) {
         if (files[i].name != name && samefile(name, files[i].name)) {
             refuse(said + " would overwrite " + files[i].what + " " + files[i].name);
         }
+    }
+    /* The best score's save makes and removes files of these names. */
+    std::string temp = temporaryprefix(SCOREFILE);
+    if (!temp.empty() && resolvedpath(name).compare(0, temp.size(), temp) == 0) {
+        refuse(said + " would be taken for a temporary file of the best score " + SCOREFILE);
     }
 }
 

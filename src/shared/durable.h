@@ -1,8 +1,8 @@
 /* Files that must never be seen half-written, and files that must never
  * block: the best score, the font, replays and frame logs.
  *
- * A new version of a file is written under a temporary name beside it,
- * synced, renamed over it and the folder synced, so at every instant the
+ * A new version of a file is written under a temporary name of its own
+ * beside it, synced, renamed over it and the folder synced, so at every instant the
  * name holds either the whole old file or the whole new one. A symbolic link
  * is followed: the file it points to is the one updated, and the link stays.
  * The new file gets the old one's mode, and its owner where that may be set. */
@@ -26,21 +26,26 @@ int openordinary(const char *path);
  * blocking; returns how many, or -1 if there is no such file to read. */
 long readstart(const char *path, void *buf, size_t len);
 
-/* Where a name leads once symbolic links are followed: the name the file has
- * or would have. `path` itself when there is no link. */
-std::string followlinks(const char *path);
-
 /* The absolute form of the name a file has or would have, links followed, to
  * tell whether two names mean one file; empty when its folder is not there. */
 std::string resolvedpath(const char *path);
 
-/* Puts `len` bytes in the file `path` for good. A file with several names,
- * or in a folder that takes no new file (or no rename) but where the file
- * itself may be written, is updated in place instead: the new bytes over the
- * old, then any excess cut, then synced. A file the player may not write is
- * left alone. Returns 1, or 0 with the reason in one line in `why`: the
- * folder, absolute, when it is the folder that takes no new file. */
+/* Saves a best score (`len` bytes, 4 little-endian) in `path` for good,
+ * unless the file already holds one at least as good: another game may
+ * have saved since this one read it. One save at a time in a folder. Only
+ * links the player or root made are followed, and only a score file (empty
+ * or 4 bytes) is ever replaced. A file with several names, or in a folder
+ * that takes no new file (or no rename) but where the file itself may be
+ * written, is updated in place instead: the new bytes over the old, then
+ * synced. A file the player may not write is left alone. Returns 1 (saved,
+ * or a better score is there already), or 0 with the reason in one line in
+ * `why`: the folder, absolute, when it is the folder that takes no new
+ * file. */
 int savefile(const char *path, const void *bytes, size_t len, std::string *why);
+
+/* The start of every temporary name a save of `path` may use, absolute:
+ * "<folder>/.<name>." (a leading dot and a random ending). */
+std::string temporaryprefix(const char *path);
 
 /* A file written as it goes, under a temporary name beside its target, that
  * only takes the target's name once complete. */

@@ -1,13 +1,18 @@
 /* The best score across visits: the game keeps torvanel.sco in its folder
  * in memory as ever; a copy lives in the browser's IndexedDB (emscripten's
  * IDBFS, mounted apart so the font is never stored), brought in at start
- * and stored again whenever the game has rewritten the file. */
+ * and stored again whenever the game has rewritten the file, never over a
+ * better one. */
 #include "web.h"
 
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include <emscripten.h>
+
+#include "gamefiles.h"
 
 /* The stored folder, read back from IndexedDB; restored() is 0 until then. */
 EM_JS(void, startrestore, (void), {
@@ -31,36 +36,78 @@ EM_JS(void, startrestore, (void), {
 
 EM_JS(int, restored, (void), { return Module.torvanelSynced; })
 
-/* Writes the stored folder to IndexedDB in the background, one write at a
- * time: a change made meanwhile goes after the one under way. */
-EM_JS(void, storesaved, (void), {
-    function store() {
-        Module.torvanelStoring = 1;
-        Module.torvanelStoreAgain = 0;
-        FS.syncfs(
-            false, function(err) {
-                if (err) {
-                    console.error("torvanel: the best score cannot be stored: " + err);
-                }
-                Module.torvanelStoring = 0;
-                Module.torvanelStored = (Module.torvanelStored || 0) + 1;
-                if (Module.torvanelStoreAgain) {
-                    store();
-                }
-            });
-    }
-    if (Module.torvanelStoring) {
-        Module.torvanelStoreAgain = 1;
-    } else {
-        store();
-    }
-})
+/* Stores a best score in IndexedDB unless a better one is there: another
+ * tab of the page may have stored one since this tab read its own. The
+ * stored record is read and written in one transaction, and the browser
+ * runs one such transaction at a time across tabs. The record is IDBFS's
+ * own, so the next start brings it in as before. What is kept is mirrored
+ * in the stored folder and, when it is another tab's better score, in the
+ * game's own file, which the next game reads. */
+EM_JS(void, storebest,
+      (const unsigned char *bytes, int size, const char *gamefile, const char *storedfile), {
+          var score = HEAPU8.slice(bytes, bytes + size);
+          var game = UTF8ToString(gamefile);
+          var stored = UTF8ToString(storedfile);
+          function value(b) {
+              return b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24;
+          }
+          function beats(b, old) {
+              return !old || old.length != 4 || b.length != 4 || value(b) > value(old);
+          }
+          Module.torvanelStoring = (Module.torvanelStoring || 0) + 1;
+          function done(err, kept) {
+              Module.torvanelStoring--;
+              if (err) {
+                  console.error("torvanel: the best score cannot be stored: " + err);
+                  return;
+              }
+              try {
+                  FS.writeFile(stored, kept);
+                  if (kept != score) {
+                      FS.writeFile(game, kept);
+                  }
+              } catch (e) {
+                  console.error("torvanel: the stored best score cannot be brought in: " + e);
+              }
+              Module.torvanelStored = (Module.torvanelStored || 0) + 1;
+          }
+          IDBFS.getDB(
+              "/saved", function(err, db) {
+                  if (err) {
+                      return done(err);
+                  }
+                  var key = stored;
+                  var kept = score;
+                  var transaction;
+                  try {
+                      transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+                  } catch (e) {
+                      return done(e);
+                  }
+                  var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+                  var read = store.get(key);
+                  read.onsuccess = function() {
+                      var old = read.result && read.result.contents;
+                      if (beats(score, old)) {
+                          store.put({timestamp : new Date(), mode : 33206, contents : score}, key);
+                      } else {
+                          kept = new Uint8Array(old);
+                      }
+                  };
+                  transaction.oncomplete = function() {
+                      done(null, kept);
+                  };
+                  transaction.onerror = function(e) {
+                      e.preventDefault();
+                      done(transaction.error || "the transaction failed");
+                  };
+              });
+      })
 
 namespace {
 
-const char SCOREFILE[] = "torvanel.sco";
-const char STORED[] = "/saved/torvanel.sco";
-const char STOREDTEMP[] = "/saved/torvanel.sco.tmp";
+/* Where IDBFS keeps the score file. */
+const std::string STORED = std::string("/saved/") + SCOREFILE;
 const size_t MAXBYTES = 64;
 
 unsigned char known[MAXBYTES];
@@ -96,7 +143,7 @@ void restorescore() {
         emscripten_sleep(5);
     }
     unsigned char bytes[MAXBYTES];
-    long n = readall(STORED, bytes);
+    long n = readall(STORED.c_str(), bytes);
     if (n >= 0 && !writeall(SCOREFILE, bytes, (size_t)n)) {
         fprintf(stderr, "torvanel: cannot bring the best score in\n");
     }
@@ -118,10 +165,5 @@ void keepscore() {
     knownexists = 1;
     knownsize = (size_t)n;
     memcpy(known, bytes, knownsize);
-    /* Whole or not at all, as the game writes its own. */
-    if (!writeall(STOREDTEMP, bytes, knownsize) || rename(STOREDTEMP, STORED) != 0) {
-        fprintf(stderr, "torvanel: cannot store the best score\n");
-        return;
-    }
-    storesaved();
+    storebest(bytes, (int)knownsize, SCOREFILE, STORED.c_str());
 }

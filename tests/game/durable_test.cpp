@@ -22,6 +22,7 @@ using Bytes = std::vector<unsigned char>;
 namespace {
 
 const uid_t NOBODY = 65534;
+const uid_t OTHER = 12345; // another user, who owns what a case gives them
 
 struct Saved {
     bool ok;
@@ -84,10 +85,11 @@ class SaveFile : public ::testing::Test {
 TEST_F(SaveFile, ReplacesTheFileWholeAndLeavesNothingElse) {
     ASSERT_TRUE(saveas(0, {1, 2, 3, 4}).ok);
     EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 3, 4}));
-    writefile("torvanel.sco.tmp", {1, 2}); // a leftover from a crash
+    writefile("torvanel.sco.tmp", {1, 2}); // a name a player may give a frame log
     ASSERT_TRUE(saveas(0, {5, 6, 7, 8}).ok);
     EXPECT_EQ(readfile("torvanel.sco"), Bytes({5, 6, 7, 8}));
-    EXPECT_TRUE(onlyentries({"torvanel.sco"}));
+    EXPECT_EQ(readfile("torvanel.sco.tmp"), Bytes({1, 2})) << "not the save's own file";
+    EXPECT_TRUE(onlyentries({"torvanel.sco", "torvanel.sco.tmp"}));
     EXPECT_EQ(statof("torvanel.sco").st_mode & 07777, 0644u) << "a new file: 0666 less the umask";
 }
 
@@ -118,7 +120,7 @@ TEST_F(SaveFile, AFailedSaveLeavesTheOldFileWhole) {
     std::signal(SIGXFSZ, oldhandler);
     EXPECT_FALSE(saved.ok);
     EXPECT_EQ(readfile("torvanel.sco"), Bytes({9, 0, 0, 0})) << "write cut short";
-    EXPECT_FALSE(fs::exists("torvanel.sco.tmp")) << "half-written temporary file left behind";
+    EXPECT_TRUE(onlyentries({"torvanel.sco"})) << "half-written temporary file left behind";
 }
 
 TEST_F(SaveFile, AnythingButAnOrdinaryFileIsLeftAloneWithoutBlocking) {
@@ -167,7 +169,7 @@ TEST_F(SaveFile, LinksModesAndFoldersAsAPlayerMeetsThem) {
          }},
         {"a hard link: both names see the new score",
          [] {
-             writefile("torvanel.sco", {9, 0, 0, 0, 0xee, 0xee});
+             writefile("torvanel.sco", {9, 0, 0, 0});
              fs::create_hard_link("torvanel.sco", "other.sco");
              fs::permissions("torvanel.sco", fs::perms(0666));
              fs::permissions(".", fs::perms(0777));
@@ -204,13 +206,13 @@ TEST_F(SaveFile, LinksModesAndFoldersAsAPlayerMeetsThem) {
          }},
         {"a writable file in a closed folder is written in place",
          [] {
-             writefile("torvanel.sco", {9, 0, 0, 0, 0xee, 0xee});
+             writefile("torvanel.sco", {});
              fs::permissions("torvanel.sco", fs::perms(0666));
              fs::permissions(".", fs::perms(0755));
          },
          NOBODY, true,
          [](const Saved &) {
-             EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0})) << "excess cut";
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0})) << "an empty one too";
              EXPECT_TRUE(onlyentries({"torvanel.sco"}));
          }},
         {"another player's writable file in a sticky folder is written in place",
@@ -225,7 +227,7 @@ TEST_F(SaveFile, LinksModesAndFoldersAsAPlayerMeetsThem) {
              EXPECT_EQ(statof("torvanel.sco").st_uid, 0u);
              EXPECT_TRUE(onlyentries({"torvanel.sco"}));
          }},
-        {"another player's leftover temporary file in a sticky folder",
+        {"a file named like an old temporary file, in a sticky folder",
          [] {
              writefile("torvanel.sco", {9, 0, 0, 0});
              writefile("torvanel.sco.tmp", {7});
@@ -246,6 +248,84 @@ TEST_F(SaveFile, LinksModesAndFoldersAsAPlayerMeetsThem) {
          [](const Saved &) {
              EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0}));
              EXPECT_TRUE(fs::is_directory("torvanel.sco.tmp"));
+         }},
+        {"a better score saved meanwhile by another game is kept",
+         [] {
+             writefile("torvanel.sco", {0, 0, 1, 0});
+             fs::permissions("torvanel.sco", fs::perms(0666));
+             fs::permissions(".", fs::perms(0777));
+         },
+         NOBODY, true,
+         [](const Saved &) {
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({0, 0, 1, 0}));
+             EXPECT_TRUE(onlyentries({"torvanel.sco"}));
+         }},
+        {"the player's own link to a shared score file is followed",
+         [] {
+             fs::create_directory("shared");
+             writefile("shared/torvanel.sco", {9, 0, 0, 0});
+             fs::create_symlink("shared/torvanel.sco", "torvanel.sco");
+             lchown("torvanel.sco", NOBODY, NOBODY);
+             fs::permissions("shared", fs::perms(01777));
+             fs::permissions("shared/torvanel.sco", fs::perms(0666));
+         },
+         NOBODY, true,
+         [](const Saved &) {
+             EXPECT_EQ(readfile("shared/torvanel.sco"), Bytes({1, 2, 0, 0}));
+             EXPECT_TRUE(fs::is_symlink("torvanel.sco"));
+         }},
+        {"another user's link to the player's file is not followed",
+         [] {
+             fs::create_directory("home");
+             writefile("home/photo.jpg", Bytes(100, 0));
+             chown("home", NOBODY, NOBODY);
+             chown("home/photo.jpg", NOBODY, NOBODY);
+             fs::create_symlink("home/photo.jpg", "torvanel.sco");
+             lchown("torvanel.sco", OTHER, OTHER);
+             fs::permissions(".", fs::perms(01777));
+         },
+         NOBODY, false,
+         [](const Saved &s) {
+             EXPECT_EQ(readfile("home/photo.jpg"), Bytes(100, 0));
+             EXPECT_EQ(s.why, "torvanel.sco: a link another user (uid 12345) made; not followed");
+         }},
+        {"the player's own link to a file that is no score file",
+         [] {
+             writefile("photo.jpg", Bytes(100, 0));
+             chown("photo.jpg", NOBODY, NOBODY);
+             fs::create_symlink("photo.jpg", "torvanel.sco");
+             lchown("torvanel.sco", NOBODY, NOBODY);
+             fs::permissions(".", fs::perms(0777));
+         },
+         NOBODY, false,
+         [](const Saved &s) {
+             EXPECT_EQ(readfile("photo.jpg"), Bytes(100, 0));
+             EXPECT_EQ(s.why, "photo.jpg: not a score file (100 bytes, not 4); left alone");
+             EXPECT_TRUE(onlyentries({"torvanel.sco", "photo.jpg"}));
+         }},
+        {"a hard link to a file that is no score file",
+         [] {
+             writefile("photo.jpg", {9, 0, 0, 0, 0xee, 0xee});
+             chown("photo.jpg", NOBODY, NOBODY);
+             fs::create_hard_link("photo.jpg", "torvanel.sco");
+             fs::permissions(".", fs::perms(0777));
+         },
+         NOBODY, false,
+         [](const Saved &s) {
+             EXPECT_EQ(readfile("photo.jpg"), Bytes({9, 0, 0, 0, 0xee, 0xee}));
+             EXPECT_EQ(s.why, "torvanel.sco: not a score file (6 bytes, not 4); left alone");
+         }},
+        {"a sticky folder the player owns",
+         [] {
+             writefile("torvanel.sco", {9, 0, 0, 0});
+             chown("torvanel.sco", NOBODY, NOBODY);
+             chown(".", NOBODY, NOBODY);
+             fs::permissions(".", fs::perms(01777));
+         },
+         NOBODY, true,
+         [](const Saved &) {
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0}));
+             EXPECT_TRUE(onlyentries({"torvanel.sco"}));
          }},
         {"a file the player may not write is kept",
          [] {

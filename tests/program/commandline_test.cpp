@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -234,6 +236,7 @@ TEST(BuiltProgramCommandLine, OutputsNeverReplaceTheRunsOtherFilesNorAnythingBut
     fs::create_symlink("torvanel.ttf", "font.link");
     writeshortgame("short.rpl");
     support::writefile("torvanel.sco", {7, 0, 0, 0});
+    std::ofstream("torvanel.pad") << "leftshoulder:b4,rightshoulder:b5\n";
     fs::create_directory("folder");
     ASSERT_EQ(mkfifo("fifo", 0666), 0);
     const std::map<std::string, std::string> before = snapshot();
@@ -249,6 +252,10 @@ TEST(BuiltProgramCommandLine, OutputsNeverReplaceTheRunsOtherFilesNorAnythingBut
         {{"--record", "./torvanel.sco"}, "the best score"},
         {{"--frame-log", "font.link"}, "the font"},
         {{"--record", "torvanel.ttf"}, "the font"},
+        {{"--record", "torvanel.pad"}, "the pad mapping"},
+        {{"--frame-log", "./torvanel.pad"}, "the pad mapping"},
+        {{"--frame-log", ".torvanel.sco.Ab12Cd"}, "a temporary file of the best score"},
+        {{"--record", "folder/../.torvanel.sco.x"}, "a temporary file of the best score"},
         {{"--record", "/dev/null"}, "not an ordinary file"},
         {{"--frame-log", "/dev/null"}, "not an ordinary file"},
         {{"--frame-log", "fifo"}, "not an ordinary file"},
@@ -288,11 +295,85 @@ TEST(BuiltProgramCommandLine, AFifoInPlaceOfAFileNeverBlocks) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(fs::is_fifo("torvanel.sco"));
 
+    // The pad mapping is read at start, when no replay is given.
+    ASSERT_EQ(mkfifo("torvanel.pad", 0666), 0);
+    o = run({}, "nosuchdriver");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "torvanel: torvanel.pad: not an ordinary file\n");
+    fs::remove("torvanel.pad");
+
     fs::remove("torvanel.ttf");
     ASSERT_EQ(mkfifo("torvanel.ttf", 0666), 0);
     o = run({"--replay", "short.rpl", "--fast"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "torvanel: cannot open the font torvanel.ttf: not an ordinary file\n");
+}
+
+// FAKEPAD_WAIT's first FIFO: true once the program held there has got there
+// (it opened its end and closed it again), false after a minute.
+bool arrived(const char *fifo) {
+    int fd = open(fifo, O_RDONLY | O_NONBLOCK);
+    pollfd p{fd, POLLIN, 0};
+    int n = poll(&p, 1, 60000);
+    close(fd);
+    return n == 1 && (p.revents & POLLHUP);
+}
+
+std::vector<unsigned char> scorebytes(int score) {
+    return {static_cast<unsigned char>(score), static_cast<unsigned char>(score >> 8), 0, 0};
+}
+
+// Two games in one folder, brought to their last poll by the stand-in pad:
+// a game whose score is below what another game saved while it played
+// leaves the better one, and two games saving at the same moment both save,
+// the better score last on disk.
+TEST(BuiltProgramCommandLine, TwoGamesInOneFolderNeverLowerTheBestScore) {
+    support::ScratchDir dir;
+    // 288 and 603 points; the last poll of each is the one past its script.
+    support::writefile("low.rpl", encodereplay(padscript::toreplay(
+                                      padscript::parse("seed 11; 20; 3 start; 300 up"))));
+    support::writefile("high.rpl", encodereplay(padscript::toreplay(
+                                       padscript::parse("seed 7; 20; 3 start; 600 up"))));
+    ASSERT_EQ(mkfifo("low.here", 0600), 0);
+    ASSERT_EQ(mkfifo("high.here", 0600), 0);
+    ASSERT_EQ(mkfifo("go", 0600), 0);
+    auto held = [](const char *wait) {
+        return support::Environment{
+            {"SDL_VIDEODRIVER", "dummy"}, {"LD_PRELOAD", TORVANEL_FAKEPAD}, {"FAKEPAD_WAIT", wait}};
+    };
+    const std::vector<std::string> low = {"--replay", "low.rpl", "--fast"};
+    const std::vector<std::string> high = {"--replay", "high.rpl", "--fast"};
+
+    {
+        Running first(low, held("323,low.here,go"));
+        ASSERT_TRUE(arrived("low.here"));
+        Outcome better = run(high);
+        EXPECT_EQ(better.status, 0) << better.err;
+        EXPECT_EQ(support::readfile("torvanel.sco"), scorebytes(603));
+        int go = open("go", O_RDWR); // lets it go, and any that comes later
+        Outcome last = first.finish();
+        close(go);
+        EXPECT_EQ(last.status, 0) << last.err;
+        EXPECT_EQ(last.err, "");
+        EXPECT_EQ(support::readfile("torvanel.sco"), scorebytes(603))
+            << "the game that started first compared with what it read then";
+    }
+
+    for (int round = 0; round < 10; round++) {
+        SCOPED_TRACE(round);
+        fs::remove("torvanel.sco");
+        Running a(low, held("323,low.here,go"));
+        Running b(high, held("623,high.here,go"));
+        ASSERT_TRUE(arrived("low.here"));
+        ASSERT_TRUE(arrived("high.here"));
+        int go = open("go", O_RDWR);
+        Outcome ea = a.finish(), eb = b.finish();
+        close(go);
+        EXPECT_EQ(ea.err, "");
+        EXPECT_EQ(eb.err, "");
+        EXPECT_EQ(support::readfile("torvanel.sco"), scorebytes(603));
+        EXPECT_EQ(named(".torvanel.sco"), std::vector<fs::path>()) << "temporary files left";
+    }
 }
 
 // A run whose recording or frame log could not be written has failed.

@@ -3,7 +3,10 @@
 // (padscript.h) played one poll per SDL_JoystickUpdate; FAKEPAD_LOG gets a
 // line for every control read: the poll, then bN for button N, hN for hat N,
 // aN for axis N. FAKEPAD_RAISE="N,SIGNAL" sends the process that signal at
-// its poll N (from 0), so it comes at an exact poll.
+// its poll N (from 0), so it comes at an exact poll. FAKEPAD_WAIT="N,A,G"
+// holds the program at its poll N: it opens the FIFO A for writing (the test
+// learns it has got there), then the FIFO G for reading (until the test lets
+// it go), so two programs can be brought to one moment without a clock.
 //
 // Unless told otherwise the pad is the handheld's: named "GP2X", 19 buttons,
 // no hats or axes, so a script's buttons are the game's. FAKEPAD_NAME names
@@ -18,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -30,9 +34,18 @@ struct Pad {
     std::FILE *log = nullptr;
     long raiseat = -1;
     int raised = 0;
+    long waitat = -1;
+    std::string arrived, go;
     Pad() {
         if (const char *r = std::getenv("FAKEPAD_RAISE"))
             std::sscanf(r, "%ld,%d", &raiseat, &raised);
+        if (const char *w = std::getenv("FAKEPAD_WAIT")) {
+            std::string text = w;
+            std::string::size_type a = text.find(','), b = text.find(',', a + 1);
+            waitat = std::atol(text.c_str());
+            arrived = text.substr(a + 1, b - a - 1);
+            go = text.substr(b + 1);
+        }
         if (const char *text = std::getenv("FAKEPAD_SCRIPT")) {
             try {
                 script = padscript::parse(text);
@@ -118,6 +131,11 @@ void SDL_JoystickUpdate(void) {
     controls().update(p.poll);
     if (p.poll == p.raiseat)
         std::raise(p.raised);
+    if (p.poll == p.waitat) {
+        // Each open waits for the test to open the other end.
+        close(open(p.arrived.c_str(), O_WRONLY));
+        close(open(p.go.c_str(), O_RDONLY));
+    }
 }
 
 const char *SDL_JoystickName(int index) {

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -49,6 +51,71 @@ TEST(BuiltProgram, FailuresAreOneLineOnStderrAndStatus1) {
         EXPECT_EQ(status, 1) << c.what;
         EXPECT_NE(err.find(c.mentions), std::string::npos) << c.what << ": " << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+    }
+}
+
+// Where a TrueType table begins in the font, 0 if it has none.
+size_t tableat(const std::vector<unsigned char> &font, const char *tag) {
+    auto be = [&](size_t at, int n) {
+        size_t v = 0;
+        for (int i = 0; i < n; i++)
+            v = v << 8 | font.at(at + i);
+        return v;
+    };
+    for (size_t i = 0; i < be(4, 2); i++)
+        if (std::equal(tag, tag + 4, font.begin() + long(12 + 16 * i)))
+            return be(12 + 16 * i + 8, 4);
+    return 0;
+}
+
+// SDL_ttf draws a text by its glyphs' metrics: glyphs far outside their
+// place once made it write outside the text's picture. Such a font is
+// refused before the first frame, in one line and with status 1.
+TEST(BuiltProgram, AFontTheGameCannotDrawWithIsRefusedBeforeTheFirstFrame) {
+    struct Case {
+        const char *what;
+        // The font as built is changed; false if the case is not for it.
+        std::function<bool(std::vector<unsigned char> &)> change;
+    } cases[] = {
+        {"sixteen units to the em: every glyph 128 times its size",
+         [](std::vector<unsigned char> &f) {
+             size_t head = tableat(f, "head");
+             f.at(head + 18) = 0;
+             f.at(head + 19) = 16;
+             return head != 0;
+         }},
+        {"one byte of the glyph of \"1\" in DejaVu Sans 2.37",
+         [](std::vector<unsigned char> &f) {
+             if (f.size() != 759720 || f.at(59353) != 0x11)
+                 return false;
+             f.at(59353) = 0x53;
+             return true;
+         }},
+        {"cut to its first half: it cannot be opened, and the game says so once",
+         [](std::vector<unsigned char> &f) {
+             f.resize(f.size() / 2);
+             return true;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> font = support::readfile(TORVANEL_FONT_PATH);
+        if (!c.change(font))
+            continue;
+        support::ScratchDir dir(false);
+        support::writefile("torvanel.ttf", font);
+        support::writefile("short.rpl", encodereplay(padscript::toreplay(
+                                            padscript::parse("seed 5; 20; 3 start; 200 up"))));
+        auto [status, out, err] =
+            runprogram({"--replay", "short.rpl", "--fast", "--frame-log", "frames.log"});
+        EXPECT_EQ(status, 1) << err;
+        EXPECT_NE(err.find("font torvanel.ttf"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_FALSE(std::filesystem::exists("torvanel.sco"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                                std::filesystem::directory_iterator()),
+                  2)
+            << "nothing made, no frame logged";
     }
 }
 
@@ -308,11 +375,11 @@ TEST_F(BuiltProgramWithPad, ControlsThePadLacksAreNeverHeld) {
 TEST(BuiltProgram, AMalformedPadMappingIsRefusedWithStatus2) {
     struct Case {
         std::vector<std::string> options;
-        const char *file;
+        std::optional<std::string> file;
         const char *error;
     } cases[] = {
         {{"--pad-map", "a:b0,dpup:x3"},
-         nullptr,
+         std::nullopt,
          "torvanel: --pad-map: \"dpup:x3\" is not a button, hat or axis\n"},
         {{},
          "a:b0,dpup:h0.0\n",
@@ -321,12 +388,19 @@ TEST(BuiltProgram, AMalformedPadMappingIsRefusedWithStatus2) {
          "# two pads\na:b0\n\ny:b3\n",
          "torvanel: torvanel.pad: line 4 is a second mapping (one pad, one line)\n"},
         {{}, "# nothing yet\n", "torvanel: torvanel.pad: holds no mapping\n"},
+        {{},
+         "\xef\xbb\xbf"
+         "dpup:x3\n",
+         "torvanel: torvanel.pad: \"dpup:x3\" is not a button, hat or axis\n"},
+        {{},
+         "leftshoulder:b4,rightshoulder:b5" + std::string(65536, '\n'),
+         "torvanel: torvanel.pad: is over 65536 bytes, the most a mapping file may hold\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.error);
         support::ScratchDir dir;
         if (c.file)
-            std::ofstream("torvanel.pad") << c.file;
+            std::ofstream("torvanel.pad") << *c.file;
         std::vector<std::string> options = c.options;
         options.insert(options.end(), {"--record", "run.rpl", "--frame-log", "frames.log"});
         auto [status, out, err] = runprogram(options);
@@ -353,6 +427,15 @@ TEST(BuiltProgram, AMalformedPadMappingIsRefusedWithStatus2) {
                                  {"FAKEPAD_RAW", "then b4 b5"}});
         EXPECT_EQ(status, 0) << options[0] << ": " << err;
     }
+    // A byte-order mark before the mapping, as some editors write one.
+    support::ScratchDir dir;
+    std::ofstream("torvanel.pad") << "\xef\xbb\xbfleftshoulder:b1,rightshoulder:b2\n";
+    auto [status, out, err] = runprogram({}, {{"LD_PRELOAD", TORVANEL_FAKEPAD},
+                                              {"FAKEPAD_NAME", "Some pad"},
+                                              {"FAKEPAD_CONTROLS", "6 0 0"},
+                                              {"FAKEPAD_RAW", "then b1 b2"}});
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(err, "");
 }
 
 // The recording keeps what the game read from the pad.

@@ -1,7 +1,8 @@
 """The page played as a player would, in headless Chromium: real key events
 (Input.dispatchKeyEvent) start a game, move, select, aim, pause and leave;
 a pad through the Gamepad API (the browser's own, fed a standard pad);
-the best score still there after a reload.
+the best score still there after a reload, and never lowered by a tab
+that started before another stored a better one.
 
 The page runs with ?crc=1: it hands the CRC of every picture and the
 buttons the game saw at every poll to the test.
@@ -217,6 +218,50 @@ def reload(browser, server):
     assert again == saved, "after a reload the score file is %r, not %r" % (again, saved)
 
 
+# What another tab of the page does: its own connection to the page's
+# IndexedDB, and the record emscripten's IDBFS keeps the score file in.
+OTHER_TAB = """new Promise((resolve, reject) => {
+    const open = indexedDB.open('/saved');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+        const t = open.result.transaction(['FILE_DATA'], 'readwrite');
+        const store = t.objectStore('FILE_DATA');
+        let kept = null;
+        %s
+        t.oncomplete = () => { open.result.close(); resolve(kept); };
+        t.onerror = () => reject(t.error);
+    };
+})"""
+STORE_BETTER = OTHER_TAB % """store.put({timestamp: new Date(), mode: 33206,
+                   contents: new Uint8Array([0xff, 0xff, 0, 0])}, '/saved/torvanel.sco');"""
+READ_STORED = OTHER_TAB % """const r = store.get('/saved/torvanel.sco');
+        r.onsuccess = () => { kept = r.result ? Array.from(r.result.contents) : null; };"""
+
+
+def othertab(browser, server):
+    # This tab starts with no best score; while its game goes on another tab
+    # stores 65535. The game here ends with less, and must not replace it.
+    browser.open(server.url("torvanel.html?crc=1"))
+    p = Player(browser)
+    browser.wait("torvanel.frames.length > 0", TIMEOUT, "the first picture")
+    p.press("return")
+    p.release("return")
+    since = p.shown()
+    browser.wait("torvanel.frames.length > %d" % (since + 10), TIMEOUT, "the game to go on")
+    browser.evaluate(STORE_BETTER)
+    browser.wait("Module.torvanelStored >= 1 && !Module.torvanelStoring", 300,
+                 "a game to end and its score to be stored")
+    better = [0xff, 0xff, 0, 0]
+    stored = browser.evaluate(READ_STORED)
+    assert stored == better, "the other tab's 65535 was replaced by %r" % stored
+    here = browser.evaluate("Array.from(FS.readFile('/torvanel/torvanel.sco'))")
+    assert here == better, "the next game here would start from %r" % here
+    browser.reload()
+    browser.wait("torvanel.frames.length > 0", TIMEOUT, "the first picture after the reload")
+    again = browser.evaluate("Array.from(FS.readFile('/torvanel/torvanel.sco'))")
+    assert again == better, "after a reload the score file is %r" % again
+
+
 def refusal(browser, server):
     # A replay that is not there: one clear line, on the page and the console.
     browser.open(server.url("torvanel.html?replay=replays/none.rpl&fast=1"))
@@ -230,7 +275,7 @@ def main():
     folder = sys.argv[1]
     server = page.Server(folder)
     failures = 0
-    for check in (keyboard, pad, hidden, reload, refusal):
+    for check in (keyboard, pad, hidden, reload, othertab, refusal):
         browser = page.Browser()
         try:
             check(browser, server)
