@@ -1,7 +1,7 @@
 /* The desktop's own parts behind the seam, one file each: the event pump
  * and the keys, the pad, the window, the frame log, the folder it runs in,
  * stop signals, screenshots. Only platform.cpp puts them together; the poll
- * itself is shared (poll.h), and so is the table of controls (controls.h). */
+ * itself is shared (pacedpoll.h), and so is the table of controls (controls.h). */
 #ifndef TORVANEL_DESKTOP_H
 #define TORVANEL_DESKTOP_H
 

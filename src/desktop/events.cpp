@@ -3,7 +3,7 @@
  * controls table. Also the desktop's part of the shared poll. */
 #include "desktop.h"
 
-#include "poll.h"
+#include "pacedpoll.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "SDL_ttf.h"
 
 #include "desktop.h"
-#include "poll.h"
+#include "pacedpoll.h"
 
 namespace {
 

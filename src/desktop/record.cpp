@@ -11,7 +11,7 @@
 #include "durable.h"
 #include "gamefiles.h"
 #include "picture.h"
-#include "poll.h"
+#include "pacedpoll.h"
 
 namespace {
 

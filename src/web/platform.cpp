@@ -22,7 +22,7 @@
 
 #include "gamefiles.h"
 #include "picture.h"
-#include "poll.h"
+#include "pacedpoll.h"
 #include "web.h"
 
 /* A parameter of the page's address, malloc'ed; NULL when absent. */

@@ -1,4 +1,4 @@
-#include "poll.h"
+#include "pacedpoll.h"
 
 #include "controls.h"
 #include "messages.h"

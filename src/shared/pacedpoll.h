@@ -2,8 +2,8 @@
  * the web page): the pace, a replay in the player's place or a recording of
  * what the game read, a close request as L + R, and the end of a replay.
  * The machine supplies its own part through the calls at the bottom. */
-#ifndef TORVANEL_POLL_H
-#define TORVANEL_POLL_H
+#ifndef TORVANEL_PACEDPOLL_H
+#define TORVANEL_PACEDPOLL_H
 
 #include <string>
 
