@@ -26,6 +26,15 @@ void refuse(const std::string &why);
  * stdout and ends the program: status 0, or 1 if it did not reach the
  * player. */
 void answer(const std::string &text);
+/* From the end of start-up until the window is open, what the libraries
+ * print on stdout and stderr (Wayland's "XDG_RUNTIME_DIR is invalid" while
+ * SDL2 looks for a display, Xlib's refusals, libcaca's terminal codes when
+ * SDL falls back on it) is held back: shown once the window is open (show
+ * 1), dropped when the program gives up (show 0), so that a refusal is the
+ * one line. Release returns 1 if it was being held. */
+void holdlibrarytalk();
+int librarytalkheld();
+int releaselibrarytalk(int show);
 
 /* desktop_keys.cpp: the keyboard as the pad's buttons, and the event queue. */
 
@@ -102,6 +111,9 @@ int stopsignalled();
  * player, says so and ends the program (status 1); picks how sdl12-compat
  * presents, unless the player did. */
 void preparedisplay();
+/* SDL's video could not start: the line saying so. With no video driver
+ * named by the player, the cause is the display there is not. */
+std::string sdlstartfailure(const char *what, const char *why);
 
 /* Opens the window (ending the program, status 1, if SDL found no display
  * for it); returns the 320x240 16-bit surface the game draws on, NULL if

@@ -79,13 +79,22 @@ int isset(const char *name) {
     return value != NULL && *value != '\0';
 }
 
+/* Where SDL looked for a display and found none answering. */
+std::string unanswered() {
+    const char *x = getenv("DISPLAY");
+    if (isset("DISPLAY")) {
+        return std::string("no X server answers at DISPLAY ") + x;
+    }
+    const char *wayland = getenv("WAYLAND_DISPLAY");
+    return std::string("no Wayland compositor answers at WAYLAND_DISPLAY ") +
+           (wayland != NULL ? wayland : "");
+}
+
 } // namespace
 
 void preparedisplay() {
     if (!isset("SDL_VIDEODRIVER") && !isset("DISPLAY") && !isset("WAYLAND_DISPLAY")) {
-        fprintf(stderr, "torvanel: %s: DISPLAY is not set (SDL_VIDEODRIVER names another driver)\n",
-                NODISPLAY);
-        exit(1);
+        fail(NODISPLAY, "neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
     /* Read by SDL2 under sdl12-compat only. Its default draws every frame
      * through OpenGL, which without a GPU is a software rasteriser in this
@@ -95,15 +104,18 @@ void preparedisplay() {
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
 
+std::string sdlstartfailure(const char *what, const char *why) {
+    if (isset("SDL_VIDEODRIVER")) {
+        return std::string(what) + ": " + why;
+    }
+    return std::string(NODISPLAY) + ": " + unanswered() + " (SDL: " + why + ")";
+}
+
 SDL_Surface *openwindow(int wanted, int full) {
     char driver[32] = "";
     if (!isset("SDL_VIDEODRIVER") &&
         (SDL_VideoDriverName(driver, sizeof driver) == NULL || !showsawindow(driver))) {
-        char why[120];
-        const char *x = getenv("DISPLAY");
-        snprintf(why, sizeof why, "no X server answers at DISPLAY %s (SDL fell back on \"%s\")",
-                 x != NULL ? x : "", driver);
-        fail(NODISPLAY, why);
+        fail(NODISPLAY, (unanswered() + " (SDL fell back on \"" + driver + "\")").c_str());
     }
     SDL_WM_SetCaption("TORVANEL", "TORVANEL");
     /* Only before the first mode set does SDL tell the desktop's size and
@@ -140,6 +152,7 @@ SDL_Surface *openwindow(int wanted, int full) {
         snprintf(what, sizeof what, "cannot open a %dx%d window", WIDTH * scale, HEIGHT * scale);
         fail(what, SDL_GetError());
     }
+    releaselibrarytalk(1);
     return picture;
 }
 
