@@ -73,10 +73,15 @@ int showsawindow(const char *driver) {
 }
 
 const char NODISPLAY[] = "no display to open a window on";
+int pickedx11 = 0; /* SDL_VIDEODRIVER is ours, not the player's */
 
 int isset(const char *name) {
     const char *value = getenv(name);
     return value != NULL && *value != '\0';
+}
+
+int driverchosen() {
+    return isset("SDL_VIDEODRIVER") && !pickedx11;
 }
 
 /* Where SDL looked for a display and found none answering. */
@@ -93,8 +98,22 @@ std::string unanswered() {
 } // namespace
 
 void preparedisplay() {
-    if (!isset("SDL_VIDEODRIVER") && !isset("DISPLAY") && !isset("WAYLAND_DISPLAY")) {
+    if (!driverchosen() && !isset("DISPLAY") && !isset("WAYLAND_DISPLAY")) {
         fail(NODISPLAY, "neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    /* Left to itself, SDL goes on from a display that does not answer to
+     * drivers that show no window: libcaca's takes over the terminal (and
+     * ends the program when it knows no such terminal), SDL2's Wayland
+     * complains on stderr. Where no Wayland compositor is named, or on the
+     * classic SDL 1.2, which has none, X is the only display to try.
+     * sdl12-compat says 1.2.50 on. */
+    int classic = SDL_Linked_Version()->patch < 50;
+    if (!driverchosen() && classic && !isset("DISPLAY")) {
+        fail(NODISPLAY, "DISPLAY is not set, and the classic SDL 1.2 has no Wayland");
+    }
+    if (!driverchosen() && (classic || !isset("WAYLAND_DISPLAY"))) {
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        pickedx11 = 1;
     }
     /* Read by SDL2 under sdl12-compat only. Its default draws every frame
      * through OpenGL, which without a GPU is a software rasteriser in this
@@ -105,7 +124,7 @@ void preparedisplay() {
 }
 
 std::string sdlstartfailure(const char *what, const char *why) {
-    if (isset("SDL_VIDEODRIVER")) {
+    if (driverchosen()) {
         return std::string(what) + ": " + why;
     }
     return std::string(NODISPLAY) + ": " + unanswered() + " (SDL: " + why + ")";
@@ -113,7 +132,7 @@ std::string sdlstartfailure(const char *what, const char *why) {
 
 SDL_Surface *openwindow(int wanted, int full) {
     char driver[32] = "";
-    if (!isset("SDL_VIDEODRIVER") &&
+    if (!driverchosen() &&
         (SDL_VideoDriverName(driver, sizeof driver) == NULL || !showsawindow(driver))) {
         fail(NODISPLAY, (unanswered() + " (SDL fell back on \"" + driver + "\")").c_str());
     }

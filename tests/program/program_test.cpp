@@ -53,9 +53,10 @@ TEST(BuiltProgram, FailuresAreOneLineOnStderrAndStatus1) {
 }
 
 // With no video driver chosen, SDL would fall back on ASCII art in the
-// terminal (libcaca's codes on stdout), or on nothing at all; SDL2 under
-// sdl12-compat has Wayland's client complain on stderr on the way. The
-// player reads one line naming the cause, and nothing else.
+// terminal (libcaca's codes on stdout, or its own exit where TERM names no
+// terminal), or on nothing at all; SDL2 under sdl12-compat has Wayland's
+// client complain on stderr on the way. The player reads one line naming
+// the cause, and nothing else.
 void expectnodisplay(const support::Environment &runtime) {
     struct Case {
         const char *what;
@@ -70,9 +71,10 @@ void expectnodisplay(const support::Environment &runtime) {
         support::ScratchDir dir;
         support::Environment environment = runtime;
         environment.push_back({"DISPLAY", c.display});
-        auto [status, out, err] = runprogram({}, environment,
-                                             {"/usr/bin/env", "-u", "SDL_VIDEODRIVER", "-u",
-                                              "WAYLAND_DISPLAY", "-u", "XDG_RUNTIME_DIR"});
+        auto [status, out, err] =
+            runprogram({}, environment,
+                       {"/usr/bin/env", "-u", "SDL_VIDEODRIVER", "-u", "WAYLAND_DISPLAY", "-u",
+                        "XDG_RUNTIME_DIR", "-u", "TERM"});
         EXPECT_EQ(status, 1) << c.what;
         EXPECT_EQ(err.rfind(std::string("torvanel: ") + c.cause, 0), 0u) << c.what << ": " << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
