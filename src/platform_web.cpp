@@ -27,6 +27,10 @@
 #include "replay.h"
 #include "web.h"
 
+/* Debian 13's emscripten (3.1.69) takes each EM_JS function's address as a
+ * data pointer, which -pedantic refuses. */
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wpedantic"
 /* A parameter of the page's address, malloc'ed; NULL when absent. */
 EM_JS(char *, pagequery, (const char *name), {
     var v = new URLSearchParams(location.search).get(UTF8ToString(name));
@@ -82,6 +86,7 @@ EM_JS(void, endpage, (int report), {
 
 EM_JS(void, failpage, (const char *what, const char *why),
       { Module.torvanelFail(UTF8ToString(what) + ": " + UTF8ToString(why)); })
+#pragma clang diagnostic pop
 
 namespace {
 

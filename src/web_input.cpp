@@ -8,7 +8,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+/* Debian 13's emscripten (3.1.69) takes each EM_JS function's address as a
+ * data pointer, which -pedantic refuses. */
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wpedantic"
 EM_JS(void, togglefullscreen, (void), { Module.torvanelFullscreen(); })
+#pragma clang diagnostic pop
 
 namespace {
 

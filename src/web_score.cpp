@@ -9,6 +9,10 @@
 
 #include <emscripten.h>
 
+/* Debian 13's emscripten (3.1.69) takes each EM_JS function's address as a
+ * data pointer, which -pedantic refuses. */
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wpedantic"
 /* The stored folder, read back from IndexedDB; restored() is 0 until then. */
 EM_JS(void, startrestore, (void), {
     Module.torvanelSynced = 0;
@@ -55,6 +59,7 @@ EM_JS(void, storesaved, (void), {
         store();
     }
 })
+#pragma clang diagnostic pop
 
 namespace {
 
