@@ -8,8 +8,9 @@ FILEs are apt's own (sources.list and *.list one entry a line, *.sources in
 deb822); by default /etc/apt/sources.list and /etc/apt/sources.list.d/*.
 Every enabled entry of a Debian suite (a codename or an alias, with or
 without -updates or -security) counts, whatever the machine runs: its URI
-and options are kept, its suite becomes bookworm's of the same kind, and
-only main is asked for, which is where everything fetched from it lives.
+and options are kept, but for its architectures (the caller's apt options
+choose them), its suite becomes bookworm's of the same kind, and only main
+is asked for, which is where everything fetched from it lives.
 A machine with no Debian entry (Ubuntu, say) gets deb.debian.org.
 
 Prints the entries on stdout; status 1 and one line on stderr when a file
@@ -26,6 +27,8 @@ DEBIAN = {"buster", "bullseye", "bookworm", "trixie", "forky", "duke", "sid", "o
           "oldstable", "stable", "testing", "unstable"}
 # One-line option names whose deb822 field has another name.
 FIELDS = {"arch": "Architectures", "lang": "Languages", "target": "Targets"}
+# Left to the caller: a sysroot's apt asks for another architecture.
+DROPPED = {"architectures", "architectures-add", "architectures-remove"}
 KEYRING = "/usr/share/keyrings/debian-archive-keyring.gpg"
 FALLBACK = [
     ("http://deb.debian.org/debian", [SUITE, SUITE + "-updates"], [("Signed-By", KEYRING)]),
@@ -53,9 +56,10 @@ def oneline(text):
             inside, _, rest = rest[1:].partition("]")
             for option in inside.split():
                 name, _, value = option.partition("=")
-                if name.endswith(("+", "-")):
-                    continue  # additions to apt's defaults, which are apt's
-                options.append((FIELDS.get(name, name), value))
+                name = FIELDS.get(name, name)
+                if name.endswith(("+", "-")) or name.lower() in DROPPED:
+                    continue
+                options.append((name, value))
         words = rest.split()
         if kind not in ("deb", "deb-src") or len(words) < 2:
             continue
@@ -77,7 +81,7 @@ def deb822(text):
             continue
         words = {f: fields.get(f, "").split() for f in ("types", "uris", "suites", "components")}
         options = [(n, v) for n, v in order
-                   if n.lower() not in ("types", "uris", "suites", "components", "enabled")]
+                   if n.lower() not in {"types", "uris", "suites", "components", "enabled"} | DROPPED]
         entries.append(Entry(words["types"], words["uris"], words["suites"],
                              words["components"], options))
     return entries

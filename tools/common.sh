@@ -117,7 +117,7 @@ buildweb() {
     build "$dir"
 }
 
-# bookwormapt DIR TYPES: an apt of its own in DIR (state, lists, cache,
+# bookwormapt DIR TYPES [APT OPTIONS...]: an apt of its own in DIR (state, lists, cache,
 # preferences) on Debian 12's archive, through the mirrors the machine
 # reaches Debian by (tools/aptsources.py), whatever release it runs and in
 # whichever format its sources are; the machine's own apt is left alone.
@@ -125,6 +125,7 @@ buildweb() {
 # lists (the log in DIR/update.log); status 1 if that fails.
 bookwormapt() {
     local apt=$1 types=$2
+    shift 2
     rm -rf "$apt"
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" \
         "$apt/preferences.d"
@@ -140,5 +141,5 @@ bookwormapt() {
                   -o Dir::State::Lists="$apt/lists" -o Dir::State::status="$apt/status"
                   -o Dir::Cache="$apt/cache" -o Debug::NoLocking=1 -q)
     [ "$(id -u)" -ne 0 ] || BOOKWORM_APT+=(-o APT::Sandbox::User=root)
-    apt-get "${BOOKWORM_APT[@]}" update >"$apt/update.log" 2>&1
+    apt-get "${BOOKWORM_APT[@]}" "$@" update >"$apt/update.log" 2>&1
 }

@@ -14,7 +14,7 @@ if ! armwanted; then
 fi
 
 # The sysroot brings the armel SDL and GoogleTest.
-needpackages "${BUILD_PACKAGES[@]}" "${ARM_PACKAGES[@]}"
+needpackages "${BUILD_PACKAGES[@]}" "${ARM_PACKAGES[@]}" python3 debian-archive-keyring
 tools/armel-sysroot.sh build-arm/sysroot
 configure build-arm -DCMAKE_TOOLCHAIN_FILE=cmake/armel-debian.cmake \
     -DTORVANEL_ARMEL_SYSROOT="$PWD/build-arm/sysroot/root" -DTORVANEL_TESTS=ON

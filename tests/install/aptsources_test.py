@@ -50,7 +50,7 @@ URIs: http://security.debian.org/debian-security
 Suites: bookworm-security
 Components: main
 """),
-    ("one-line [options]: signed-by, arch, trusted; an addition to apt's defaults dropped",
+    ("one-line [options]: signed-by and trusted kept; architectures, which the caller picks, dropped",
      {"local.list": "deb [ arch=amd64 signed-by=/etc/apt/keyrings/mirror.gpg arch+=i386 ] "
                     "http://mirror.example/debian bookworm main\n"
                     "deb [trusted=yes] file:/srv/debian bookworm main\n"},
@@ -58,7 +58,6 @@ Components: main
 URIs: http://mirror.example/debian
 Suites: bookworm
 Components: main
-Architectures: amd64
 signed-by: /etc/apt/keyrings/mirror.gpg
 
 Types: deb deb-src
@@ -103,6 +102,7 @@ Components: main
 URIs: http://one.example/debian/ http://two.example/debian
 Suites: stable stable-updates sid
 Components: main contrib
+Architectures: amd64 i386
 """, "b.list": "deb http://security.example/ buster/updates main\n"},
      """Types: deb deb-src
 URIs: http://one.example/debian
