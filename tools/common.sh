@@ -17,10 +17,11 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-ttf2.0-dev
 # server, libX11 and libXtst (read through ctypes by python3); both SDL 1.2
 # runtimes, the one tools/sdl12.sh fetches running on what the system has:
 # SDL2 under sdl12-compat, libcaca and PulseAudio's client under the classic
-# library (ALSA's comes with SDL2). Debian's keyring reaches Debian 12's
-# archive from any machine (tools/aptsources.py).
+# library (ALSA's comes with SDL2). FreeType's headers, for the web page's
+# stand-ins held against Debian's SDL_ttf (tests/web). Debian's keyring
+# reaches Debian 12's archive from any machine (tools/aptsources.py).
 TEST_PACKAGES=(libgtest-dev xvfb libx11-6 libxtst6 python3 libsdl2-2.0-0 libcaca0 libpulse0
-               debian-archive-keyring)
+               libfreetype-dev debian-archive-keyring)
 # The web page: emscripten to build it, Chromium to test it, dpkg-dev to
 # unpack Debian's sources of its libraries (tools/web.sh, tools/test-web.sh).
 WEB_PACKAGES=(emscripten chromium dpkg-dev python3 debian-archive-keyring)
