@@ -8,7 +8,7 @@ set -euo pipefail
 . "$(dirname "$0")/../tools/common.sh"
 
 needpackages "${BUILD_PACKAGES[@]}" xvfb libx11-6 libxtst6 python3 libsdl2-2.0-0 >/dev/null
-tools/sdl12compat.sh build/sdl12-compat >/dev/null
+tools/sdl12.sh build >/dev/null
 configure build
 build build torvanel >/dev/null
 mkdir -p build/bench

@@ -14,14 +14,29 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-ttf2.0-dev libpng-dev
                 fonts-dejavu-core)
 # Everything ctest runs: GoogleTest, and for the end-to-end suite its X
-# server, libX11 and libXtst (read through ctypes by python3), and SDL2 under
-# sdl12-compat (fetched by tools/sdl12compat.sh).
-TEST_PACKAGES=(libgtest-dev xvfb libx11-6 libxtst6 python3 libsdl2-2.0-0)
+# server, libX11 and libXtst (read through ctypes by python3); both SDL 1.2
+# runtimes, the one tools/sdl12.sh fetches running on what the system has:
+# SDL2 under sdl12-compat, libcaca and PulseAudio's client under the classic
+# library (ALSA's comes with SDL2). FreeType's headers, for the web page's
+# stand-ins held against Debian's SDL_ttf (tests/web). Debian's keyring
+# reaches Debian 12's archive from any machine (tools/aptsources.py).
+TEST_PACKAGES=(libgtest-dev xvfb libx11-6 libxtst6 python3 libsdl2-2.0-0 libcaca0 libpulse0
+               libfreetype-dev debian-archive-keyring)
 # The web page: emscripten to build it, Chromium to test it, dpkg-dev to
 # unpack Debian's sources of its libraries (tools/web.sh, tools/test-web.sh).
-WEB_PACKAGES=(emscripten chromium dpkg-dev python3)
+WEB_PACKAGES=(emscripten chromium dpkg-dev python3 debian-archive-keyring)
 # Making and checking the Debian package (tools/package.sh).
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
+# The format check (tools/check-format.sh).
+FORMAT_PACKAGES=(clang-format)
+# The ARM cross-build and its emulator (tools/test-arm.sh), on Debian only:
+# other archives have no armel packages.
+ARM_PACKAGES=(g++-arm-linux-gnueabi qemu-user)
+armwanted() {
+    local os
+    os=$( (. /etc/os-release 2>/dev/null && echo "${ID:-unknown}") || echo unknown)
+    [ "$os" = debian ] || [ "${TORVANEL_ARM:-}" = 1 ]
+}
 
 # A command run as root: directly or through sudo. Without either it
 # prints the line to run as root and ends the script with 1.
@@ -41,6 +56,7 @@ asroot() {
 needpackages() {
     local missing=() p
     for p in "$@"; do
+        [[ " ${missing[*]} " == *" $p "* ]] && continue
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$p")
     done
@@ -100,4 +116,31 @@ buildweb() {
         exit 1
     fi
     build "$dir"
+}
+
+# bookwormapt DIR TYPES [APT OPTIONS...]: an apt of its own in DIR (state, lists, cache,
+# preferences) on Debian 12's archive, through the mirrors the machine
+# reaches Debian by (tools/aptsources.py), whatever release it runs and in
+# whichever format its sources are; the machine's own apt is left alone.
+# Sets BOOKWORM_APT, the options that make apt-get use it, and updates its
+# lists (the log in DIR/update.log); status 1 if that fails.
+bookwormapt() {
+    local apt=$1 types=$2
+    shift 2
+    rm -rf "$apt"
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" \
+        "$apt/preferences.d"
+    : >"$apt/status"
+    : >"$apt/sources.list"
+    : >"$apt/preferences"
+    python3 tools/aptsources.py --types "$types" >"$apt/sources.list.d/bookworm.sources" ||
+        return 1
+    BOOKWORM_APT=(-o Dir::Etc::SourceList="$apt/sources.list"
+                  -o Dir::Etc::SourceParts="$apt/sources.list.d"
+                  -o Dir::Etc::Preferences="$apt/preferences"
+                  -o Dir::Etc::PreferencesParts="$apt/preferences.d"
+                  -o Dir::State::Lists="$apt/lists" -o Dir::State::status="$apt/status"
+                  -o Dir::Cache="$apt/cache" -o Debug::NoLocking=1 -q)
+    [ "$(id -u)" -ne 0 ] || BOOKWORM_APT+=(-o APT::Sandbox::User=root)
+    apt-get "${BOOKWORM_APT[@]}" "$@" update >"$apt/update.log" 2>&1
 }

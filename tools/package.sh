@@ -41,8 +41,9 @@ done
 grep -q " ./usr/share/games/torvanel/torvanel.ttf -> ../../fonts/truetype/dejavu/DejaVuSans.ttf\$" \
     <<<"$contents" || fail "torvanel.ttf is not a link to fonts-dejavu-core's DejaVu Sans"
 depends=$(dpkg-deb --field "$deb" Depends)
-for p in fonts-dejavu-core libsdl1.2debian libsdl-ttf2.0-0 libpng16-16; do
-    grep -q "\b$p\b" <<<"$depends" || fail "Depends lacks $p: $depends"
+# (libpng's package is libpng16-16t64 from Debian 13 on.)
+for p in fonts-dejavu-core libsdl1.2debian libsdl-ttf2.0-0 'libpng16-16(t64)?'; do
+    grep -qE "(^|[ ,|])$p( |,|\$)" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
 
 unpacked=$(mktemp -d)

@@ -7,14 +7,14 @@ set -euo pipefail
 
 # armel (the handheld's soft-float ABI) is in Debian's archive only; Ubuntu and
 # others have none, so there the ARM half is left out, saying so.
-os=$( (. /etc/os-release 2>/dev/null && echo "${ID:-unknown}") || echo unknown)
-if [ "$os" != debian ] && [ "${TORVANEL_ARM:-}" != 1 ]; then
+if ! armwanted; then
+    os=$( (. /etc/os-release 2>/dev/null && echo "${ID:-unknown}") || echo unknown)
     echo "test-arm: skipped on $os: its archive has no armel packages (TORVANEL_ARM=1 tries anyway)"
     exit 0
 fi
 
 # The sysroot brings the armel SDL and GoogleTest.
-needpackages "${BUILD_PACKAGES[@]}" g++-arm-linux-gnueabi qemu-user
+needpackages "${BUILD_PACKAGES[@]}" "${ARM_PACKAGES[@]}" python3 debian-archive-keyring
 tools/armel-sysroot.sh build-arm/sysroot
 configure build-arm -DCMAKE_TOOLCHAIN_FILE=cmake/armel-debian.cmake \
     -DTORVANEL_ARMEL_SYSROOT="$PWD/build-arm/sysroot/root" -DTORVANEL_TESTS=ON

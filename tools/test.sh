@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Builds the game and its tests in build/ and runs them all, makes and checks
-# the Debian package (build-deb/), builds the web page and runs its tests in
-# headless Chromium (build-web/), then runs the same tests cross-built for
-# 32-bit ARM under emulation (build-arm/).
+# Builds the game and its tests in build/ and runs them all, on both SDL 1.2
+# runtimes (tools/sdl12.sh fetches the one the system lacks), makes and
+# checks the Debian package (build-deb/), builds the web page and runs its
+# tests in headless Chromium (build-web/), then runs the same tests
+# cross-built for 32-bit ARM under emulation (build-arm/).
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-tools/check-format.sh
 
-needpackages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
-tools/sdl12compat.sh build/sdl12-compat
+# Everything this needs, asked for at once.
+wanted=("${FORMAT_PACKAGES[@]}" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+        "${PACKAGE_PACKAGES[@]}" "${WEB_PACKAGES[@]}")
+if armwanted; then
+    wanted+=("${ARM_PACKAGES[@]}")
+fi
+needpackages "${wanted[@]}"
+tools/check-format.sh
+tools/sdl12.sh build
 configure build -DTORVANEL_TESTS=ON
 build build
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+# Here no test may be skipped for want of a runtime.
+TORVANEL_ALL_RUNTIMES=1 ctest --test-dir build --output-on-failure -j"$(nproc)"
 tools/package.sh
 tools/test-web.sh
 tools/test-arm.sh

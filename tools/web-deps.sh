@@ -5,10 +5,11 @@
 # licences in DIR/licences. Emscripten's own "SDL" is a JavaScript imitation
 # whose pixels and fonts differ from the real thing, so it is not used.
 #
-# The host's apt set-up is left alone: apt runs with its own state, lists and
-# a deb-src copy of the machine's Debian 12 entries inside DIR/.apt. The
-# sources are the versions the desktop links where the archive still has
-# them, so the page draws the same glyphs as the desktop.
+# The host's apt set-up is left alone: apt runs with its own state and lists
+# inside DIR/.apt, on Debian 12's archive whatever the machine runs
+# (bookwormapt, tools/common.sh). The sources are the versions the desktop
+# links where the archive has them (on Debian 12), else Debian 12's newest,
+# so the page draws the same glyphs as the desktop.
 #
 # Usage: tools/web-deps.sh DIR   (a second run is a no-op once built)
 set -euo pipefail
@@ -40,38 +41,13 @@ done
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 apt="$dir/.apt"
-rm -rf "$apt" "$dir/src" "$dir/build" "$prefix" "$dir/licences" "$dir/sources"
-mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$dir/src" \
-    "$dir/build" "$prefix" "$dir/licences" "$dir/sources"
-: >"$apt/status"
-: >"$apt/sources.list"
-
-# The machine's bookworm entries with their deb-src twins, in both of apt's
-# formats.
-shopt -s nullglob
-for f in /etc/apt/sources.list.d/*.sources; do
-    awk 'BEGIN { RS = ""; ORS = "\n\n" }
-         /(^|\n)Types:[^\n]*deb/ && /(^|\n)Suites:[^\n]*bookworm/ {
-             sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb deb-src"); sub(/^\n/, ""); print }' "$f" \
-        >"$apt/sources.list.d/$(basename "$f")"
-done
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    sed -n -E 's/^[[:space:]]*deb[[:space:]]+(.*[[:space:]]bookworm)/deb \1\ndeb-src \1/p' \
-        "$f" | sort -u >>"$apt/sources.list"
-done
-shopt -u nullglob
-grep -qs . "$apt/sources.list" "$apt"/sources.list.d/* ||
-    fail "no Debian 12 (bookworm) entries in /etc/apt to fetch sources from"
-
-opts=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts="$apt/sources.list.d"
-      -o Dir::State::Lists="$apt/lists" -o Dir::State::status="$apt/status"
-      -o Dir::Cache="$apt/cache" -o Debug::NoLocking=1 -q)
-[ "$(id -u)" -ne 0 ] || opts+=(-o APT::Sandbox::User=root)
-
+rm -rf "$dir/src" "$dir/build" "$prefix" "$dir/licences" "$dir/sources"
+mkdir -p "$dir/src" "$dir/build" "$prefix" "$dir/licences" "$dir/sources"
+. "$(dirname "$0")/common.sh"
 echo "web-deps: fetching ${sources[*]%%:*} into $dir/src"
-apt-get "${opts[@]}" update >"$apt/update.log" 2>&1 ||
-    fail "apt-get update for sources failed (see $apt/update.log)"
+bookwormapt "$apt" "deb deb-src" ||
+    fail "apt-get update for Debian 12's sources failed (see $apt/update.log)"
+opts=("${BOOKWORM_APT[@]}")
 for pair in "${sources[@]}"; do
     src=${pair%%:*}
     bin=${pair##*:}

@@ -72,9 +72,13 @@ int stopsignalled();
 /* window.cpp: the window or the full screen the picture is shown in. */
 
 /* Before SDL starts: with no display and no video driver named by the
- * player, says so and ends the program (status 1); picks how sdl12-compat
- * presents, unless the player did. */
+ * player, says so and ends the program (status 1); else, unless the player
+ * named one, picks the driver where only X can show a window, and how
+ * sdl12-compat presents. */
 void preparedisplay();
+/* SDL's video could not start: the line saying so. With no video driver
+ * named by the player, the cause is the display there is not. */
+std::string sdlstartfailure(const char *what, const char *why);
 
 /* Opens the window (ending the program, status 1, if SDL found no display
  * for it); returns the 320x240 16-bit surface the game draws on, NULL if

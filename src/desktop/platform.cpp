@@ -31,7 +31,7 @@ void startplatform(int argc, char *argv[]) {
     case OPTIONS_RUN:
         break;
     }
-    preparedisplay();
+    /* --version and --where answer here, before any need of a display. */
     settlefolder(&opts);
     checkfont(folderfont());
     /* Before any file of the run is made, so none is left unfinished. */
@@ -39,6 +39,9 @@ void startplatform(int argc, char *argv[]) {
     /* A malformed mapping is refused before any file of the run is made. */
     startpad(opts);
     startrecording(opts);
+    /* Bad input is refused the same with a display or without one. */
+    preparedisplay();
+    holdlibrarytalk();
 }
 
 const char *fontfile() {
@@ -76,11 +79,18 @@ void handback() {
 }
 
 void fail(const char *what, const char *why) {
-    complain(std::string(what) + ": " + why);
+    /* The libraries are held back only until the window is open: before it,
+     * a failure with SDL's video not started is SDL failing to start it. */
+    std::string line = librarytalkheld() && !SDL_WasInit(SDL_INIT_VIDEO)
+                           ? sdlstartfailure(what, why)
+                           : std::string(what) + ": " + why;
     discardrecording();
     if (TTF_WasInit()) {
         TTF_Quit();
     }
+    /* What SDL says on its way out (libcaca's terminal codes) goes too. */
     SDL_Quit();
+    releaselibrarytalk(0);
+    complain(line);
     exit(1);
 }

@@ -73,19 +73,47 @@ int showsawindow(const char *driver) {
 }
 
 const char NODISPLAY[] = "no display to open a window on";
+int pickedx11 = 0; /* SDL_VIDEODRIVER is ours, not the player's */
 
 int isset(const char *name) {
     const char *value = getenv(name);
     return value != NULL && *value != '\0';
 }
 
+int driverchosen() {
+    return isset("SDL_VIDEODRIVER") && !pickedx11;
+}
+
+/* Where SDL looked for a display and found none answering. */
+std::string unanswered() {
+    const char *x = getenv("DISPLAY");
+    if (isset("DISPLAY")) {
+        return std::string("no X server answers at DISPLAY ") + x;
+    }
+    const char *wayland = getenv("WAYLAND_DISPLAY");
+    return std::string("no Wayland compositor answers at WAYLAND_DISPLAY ") +
+           (wayland != NULL ? wayland : "");
+}
+
 } // namespace
 
 void preparedisplay() {
-    if (!isset("SDL_VIDEODRIVER") && !isset("DISPLAY") && !isset("WAYLAND_DISPLAY")) {
-        fprintf(stderr, "torvanel: %s: DISPLAY is not set (SDL_VIDEODRIVER names another driver)\n",
-                NODISPLAY);
-        exit(1);
+    if (!driverchosen() && !isset("DISPLAY") && !isset("WAYLAND_DISPLAY")) {
+        fail(NODISPLAY, "neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    /* Left to itself, SDL goes on from a display that does not answer to
+     * drivers that show no window: libcaca's takes over the terminal (and
+     * ends the program when it knows no such terminal), SDL2's Wayland
+     * complains on stderr. Where no Wayland compositor is named, or on the
+     * classic SDL 1.2, which has none, X is the only display to try.
+     * sdl12-compat says 1.2.50 on. */
+    int classic = SDL_Linked_Version()->patch < 50;
+    if (!driverchosen() && classic && !isset("DISPLAY")) {
+        fail(NODISPLAY, "DISPLAY is not set, and the classic SDL 1.2 has no Wayland");
+    }
+    if (!driverchosen() && (classic || !isset("WAYLAND_DISPLAY"))) {
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        pickedx11 = 1;
     }
     /* Read by SDL2 under sdl12-compat only. Its default draws every frame
      * through OpenGL, which without a GPU is a software rasteriser in this
@@ -95,15 +123,18 @@ void preparedisplay() {
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
 
+std::string sdlstartfailure(const char *what, const char *why) {
+    if (driverchosen()) {
+        return std::string(what) + ": " + why;
+    }
+    return std::string(NODISPLAY) + ": " + unanswered() + " (SDL: " + why + ")";
+}
+
 SDL_Surface *openwindow(int wanted, int full) {
     char driver[32] = "";
-    if (!isset("SDL_VIDEODRIVER") &&
+    if (!driverchosen() &&
         (SDL_VideoDriverName(driver, sizeof driver) == NULL || !showsawindow(driver))) {
-        char why[120];
-        const char *x = getenv("DISPLAY");
-        snprintf(why, sizeof why, "no X server answers at DISPLAY %s (SDL fell back on \"%s\")",
-                 x != NULL ? x : "", driver);
-        fail(NODISPLAY, why);
+        fail(NODISPLAY, (unanswered() + " (SDL fell back on \"" + driver + "\")").c_str());
     }
     SDL_WM_SetCaption("TORVANEL", "TORVANEL");
     /* Only before the first mode set does SDL tell the desktop's size and
@@ -140,6 +171,7 @@ SDL_Surface *openwindow(int wanted, int full) {
         snprintf(what, sizeof what, "cannot open a %dx%d window", WIDTH * scale, HEIGHT * scale);
         fail(what, SDL_GetError());
     }
+    releaselibrarytalk(1);
     return picture;
 }
 

@@ -14,5 +14,14 @@ void refuse(const std::string &why);
  * stdout and ends the program: status 0, or 1 if it did not reach the
  * player. */
 void answer(const std::string &text);
+/* From the end of start-up until the window is open, what the libraries
+ * print on stdout and stderr (Wayland's "XDG_RUNTIME_DIR is invalid" while
+ * SDL2 looks for a display, Xlib's refusals, libcaca's terminal codes when
+ * SDL falls back on it) is held back: shown once the window is open (show
+ * 1), dropped when the program gives up (show 0), so that a refusal is the
+ * one line. Release returns 1 if it was being held. */
+void holdlibrarytalk();
+int librarytalkheld();
+int releaselibrarytalk(int show);
 
 #endif

@@ -13,6 +13,8 @@
 
 #include "controls.h"
 
+BEGINPAGESCRIPTS
+
 EM_JS(void, requestfullscreen, (void), { Module.torvanelFullscreen(); })
 
 /* A row of the page's table of keys. */
@@ -24,6 +26,8 @@ EM_JS(void, showcontrol, (const char *keys, const char *pad, const char *does), 
             function(text) { row.insertCell(-1).innerHTML = UTF8ToString(text); });
     }
 })
+
+ENDPAGESCRIPTS
 
 namespace {
 

@@ -21,9 +21,11 @@
 #include "SDL_ttf.h"
 
 #include "gamefiles.h"
-#include "picture.h"
 #include "pacedpoll.h"
+#include "picture.h"
 #include "web.h"
+
+BEGINPAGESCRIPTS
 
 /* A parameter of the page's address, malloc'ed; NULL when absent. */
 EM_JS(char *, pagequery, (const char *name), {
@@ -98,6 +100,8 @@ EM_JS(int, pagehidden, (void), { return document.hidden ? 1 : 0; })
 
 EM_JS(void, failpage, (const char *what, const char *why),
       { Module.torvanelFail(UTF8ToString(what) + ": " + UTF8ToString(why)); })
+
+ENDPAGESCRIPTS
 
 namespace {
 

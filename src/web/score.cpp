@@ -14,6 +14,8 @@
 
 #include "gamefiles.h"
 
+BEGINPAGESCRIPTS
+
 /* The stored folder, read back from IndexedDB; restored() is 0 until then. */
 EM_JS(void, startrestore, (void), {
     Module.torvanelSynced = 0;
@@ -103,6 +105,8 @@ EM_JS(void, storebest,
                   };
               });
       })
+
+ENDPAGESCRIPTS
 
 namespace {
 

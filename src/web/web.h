@@ -3,6 +3,13 @@
 #ifndef TORVANEL_WEB_H
 #define TORVANEL_WEB_H
 
+/* Debian 13's emscripten (3.1.69) takes each EM_JS function's address as a
+ * data pointer, which -pedantic refuses: a file's page scripts stand
+ * between these two. */
+#define BEGINPAGESCRIPTS                                                                           \
+    _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Wpedantic\"")
+#define ENDPAGESCRIPTS _Pragma("clang diagnostic pop")
+
 /* input.cpp: the keys of the controls table, and the browser's pads. */
 
 /* Starts listening to the page's key events. */

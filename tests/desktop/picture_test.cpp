@@ -68,8 +68,17 @@ Uint32 pixelat(SDL_Surface *s, int x, int y) {
 // picture always showed: every one of the 65,536 values, in every format,
 // on the runtime the test runs on (ctest runs it on both).
 TEST(ColorTable, ShowsEveryValueAsSdlsOwnConversionDoes) {
-    if (getenv("TORVANEL_EXPECT_SDL12COMPAT") != nullptr) {
-        ASSERT_GE(SDL_Linked_Version()->patch, 50) << "not running on sdl12-compat";
+    // ctest runs it once more on each runtime, the system's or the one
+    // tools/sdl12.sh fetched (sdl12-compat says 1.2.50 on).
+    if (const char *expected = getenv("TORVANEL_EXPECT_SDL12")) {
+        bool compat = SDL_Linked_Version()->patch >= 50, wanted = std::string(expected) == "compat";
+        if (compat != wanted) {
+            std::string why = std::string(wanted ? "sdl12-compat" : "the classic SDL 1.2") +
+                              " is not on this machine: bash tools/sdl12.sh build fetches it";
+            if (getenv("TORVANEL_ALL_RUNTIMES") != nullptr)
+                FAIL() << why;
+            GTEST_SKIP() << why;
+        }
     }
     SDL_Surface *values = picture16(256, 256);
     for (int v = 0; v < 65536; v++)

@@ -3,11 +3,14 @@
 the window read back pixel by pixel.
 
     e2e.py --program build/torvanel --font build/torvanel.ttf \
-           [--sdl12compat DIR] TEST
+           [--sdl12compat DIR | --classic DIR] TEST
 
 TEST is one of the names in TESTS below. With --sdl12compat the game runs
-on sdl12-compat (SDL 1.2 on top of SDL2) loaded from DIR instead of the
-SDL 1.2 it was linked with.
+on sdl12-compat (SDL 1.2 on top of SDL2), with --classic on the classic
+SDL 1.2: the one in DIR, loaded in place of the system's, where
+tools/sdl12.sh put it there, else the system's own when it is that one.
+When it is neither, the test is skipped (status 77), or fails where
+TORVANEL_ALL_RUNTIMES is set (tools/test.sh sets it).
 
 Nothing here sleeps to synchronise: it waits for what the screen, a file
 or the process shows. The game polls the keyboard once a frame, so every
@@ -16,6 +19,7 @@ that nothing happens).
 """
 
 import argparse
+import ctypes
 import os
 import shutil
 import signal
@@ -91,8 +95,8 @@ class Game:
         if score is not None:
             self.writescore(score)
         environment = self.x.env()
-        if suite.args.sdl12compat:
-            environment["LD_LIBRARY_PATH"] = os.path.abspath(suite.args.sdl12compat)
+        if getattr(suite.args, "load", None):
+            environment["LD_LIBRARY_PATH"] = os.path.abspath(suite.args.load)
         environment.update(env or {})
         self.stderr = open(os.path.join(self.dir, "stderr"), "w+")
         self.proc = subprocess.Popen([os.path.abspath(suite.args.program)] + list(options),
@@ -117,17 +121,19 @@ class Game:
     def checkruntime(self):
         with open("/proc/%d/maps" % self.proc.pid) as f:
             maps = f.read()
-        compat = self.suite.args.sdl12compat
+        wanted = runtimeasked(self.suite.args)
+        if wanted is None:
+            return
+        load = getattr(self.suite.args, "load", None)
         libs = {line.split()[-1] for line in maps.splitlines() if "libSDL" in line}
         sdl12 = [p for p in libs if "libSDL-1.2" in p]
         sdl2 = [p for p in libs if "libSDL2" in p]
-        if compat:
-            where = os.path.realpath(compat)
-            if not sdl2 or not any(os.path.realpath(p).startswith(where) for p in sdl12):
-                raise Failure("sdl12-compat from %s is not what the game runs on: %s" %
-                              (compat, sorted(libs)))
-        elif sdl2 or not sdl12:
-            raise Failure("the game does not run on the classic SDL 1.2: %s" % sorted(libs))
+        where = os.path.realpath(load) + os.sep if load else ""
+        if not sdl12 or not all(os.path.realpath(p).startswith(where) for p in sdl12):
+            raise Failure("%s from %s is not what the game runs on: %s" %
+                          (RUNTIMES[wanted], load or "the system", sorted(libs)))
+        if bool(sdl2) != (wanted == "compat"):
+            raise Failure("the game does not run on %s: %s" % (RUNTIMES[wanted], sorted(libs)))
 
     def errors(self):
         self.stderr.flush()
@@ -696,22 +702,63 @@ class Suite:
                     g.kill()
 
 
+RUNTIMES = {"classic": "the classic SDL 1.2", "compat": "sdl12-compat"}
+SKIPPED = 77
+
+
+def runtimeasked(args):
+    if getattr(args, "sdl12compat", None):
+        return "compat"
+    if getattr(args, "classic", None):
+        return "classic"
+    return None
+
+
+def systemruntime():
+    """The SDL 1.2 the system's loader finds: sdl12-compat says 1.2.50 on."""
+    lib = ctypes.CDLL("libSDL-1.2.so.0")
+    lib.SDL_Linked_Version.restype = ctypes.POINTER(ctypes.c_uint8 * 3)
+    return "compat" if lib.SDL_Linked_Version().contents[2] >= 50 else "classic"
+
+
+def findruntime(args):
+    """Sets args.load to the folder to load the runtime asked for from (None:
+    the system's); None, or the status to leave with when it is not here."""
+    wanted = runtimeasked(args)
+    args.load = None
+    if wanted is None:
+        return None
+    folder = args.sdl12compat if wanted == "compat" else args.classic
+    if os.path.exists(os.path.join(folder, "libSDL-1.2.so.0")):
+        args.load = folder
+        return None
+    if systemruntime() == wanted:
+        return None
+    print("e2e: %s is not on this machine: bash tools/sdl12.sh %s fetches it into %s" %
+          (RUNTIMES[wanted], os.path.dirname(os.path.abspath(folder)), folder))
+    if os.environ.get("TORVANEL_ALL_RUNTIMES"):
+        print("e2e: FAILED: TORVANEL_ALL_RUNTIMES is set, so every runtime must be here",
+              file=sys.stderr)
+        return 1
+    print("e2e: skipped")
+    return SKIPPED
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
     parser.add_argument("--font", required=True)
-    parser.add_argument("--sdl12compat", help="directory holding sdl12-compat's libSDL-1.2.so.0")
+    parser.add_argument("--sdl12compat", help="directory sdl12-compat may be in")
+    parser.add_argument("--classic", help="directory the classic SDL 1.2 may be in")
     parser.add_argument("test", choices=sorted(TESTS))
     args = parser.parse_args()
     for path in (args.program, args.font):
         if not os.path.exists(path):
             print("e2e: %s does not exist" % path, file=sys.stderr)
             return 1
-    if args.sdl12compat and not os.path.exists(os.path.join(args.sdl12compat,
-                                                            "libSDL-1.2.so.0")):
-        print("e2e: no libSDL-1.2.so.0 in %s (tools/sdl12compat.sh %s fetches it)" %
-              (args.sdl12compat, args.sdl12compat), file=sys.stderr)
-        return 1
+    status = findruntime(args)
+    if status is not None:
+        return status
     started = time.monotonic()
     try:
         Suite(args).run(args.test)

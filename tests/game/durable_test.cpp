@@ -65,7 +65,7 @@ Saved saveas(uid_t user, const Bytes &bytes, const char *path = "torvanel.sco") 
 }
 
 struct stat statof(const char *path) {
-    struct stat info {};
+    struct stat info = {};
     lstat(path, &info);
     return info;
 }

@@ -62,6 +62,13 @@ void writeshortgame(const fs::path &p) {
         p, encodereplay(padscript::toreplay(padscript::parse("seed 5; 20; 3 start; 200 up"))));
 }
 
+// Runs the program with no display at all and no video driver named.
+Outcome runbare(const std::vector<std::string> &args) {
+    return support::runprogram(
+        args, {},
+        {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"});
+}
+
 size_t lines(const std::string &text) {
     return size_t(std::count(text.begin(), text.end(), '\n'));
 }
@@ -101,6 +108,7 @@ TEST(BuiltProgramCommandLine, HelpAndBadOptions) {
         {{"--bo\x1b[2Jgus\\"}, "\"--bo\\x1b[2Jgus\\\\\""},
         {{"--replay", "no\nsuch\r.rpl"}, "no\\nsuch\\x0d.rpl: "},
         {{"--record", "gone\x7f/run.rpl"}, "gone\\x7f/run.rpl"},
+        {{"--pad-map", "dpup:x3"}, "\"dpup:x3\" is not a button"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -109,6 +117,18 @@ TEST(BuiltProgramCommandLine, HelpAndBadOptions) {
         EXPECT_EQ(o.err.rfind("torvanel: ", 0), 0u) << o.err;
         EXPECT_EQ(lines(o.err), 1u) << o.err;
         EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
+        // Refused alike where there is no display at all.
+        Outcome bare = runbare(c.args);
+        EXPECT_EQ(bare.status, o.status);
+        EXPECT_EQ(bare.err, o.err);
+    }
+    // The answers come before SDL starts: they need no display.
+    for (const char *asked : {"--help", "--version", "--where"}) {
+        SCOPED_TRACE(asked);
+        Outcome o = runbare({asked});
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.out, run({asked}).out);
     }
 }
 

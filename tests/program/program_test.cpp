@@ -120,22 +120,53 @@ TEST(BuiltProgram, AFontTheGameCannotDrawWithIsRefusedBeforeTheFirstFrame) {
 }
 
 // With no video driver chosen, SDL would fall back on ASCII art in the
-// terminal, or on nothing at all.
-TEST(BuiltProgram, NoDisplayIsOneLineOnStderrAndStatus1) {
+// terminal (libcaca's codes on stdout, or its own exit where TERM names no
+// terminal), or on nothing at all; SDL2 under sdl12-compat has Wayland's
+// client complain on stderr on the way. The player reads one line naming
+// the cause, and nothing else.
+void expectnodisplay(const support::Environment &runtime) {
     struct Case {
         const char *what;
         const char *display;
-    } cases[] = {{"no DISPLAY", ""}, {"no X server there", ":12345"}};
+        const char *cause;
+    } cases[] = {
+        {"no DISPLAY", "", "no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY"},
+        {"no X server there", ":12345",
+         "no display to open a window on: no X server answers at DISPLAY :12345 ("},
+    };
     for (const Case &c : cases) {
         support::ScratchDir dir;
+        support::Environment environment = runtime;
+        environment.push_back({"DISPLAY", c.display});
         auto [status, out, err] =
-            runprogram({}, {{"DISPLAY", c.display}},
-                       {"/usr/bin/env", "-u", "SDL_VIDEODRIVER", "-u", "WAYLAND_DISPLAY"});
+            runprogram({}, environment,
+                       {"/usr/bin/env", "-u", "SDL_VIDEODRIVER", "-u", "WAYLAND_DISPLAY", "-u",
+                        "XDG_RUNTIME_DIR", "-u", "TERM"});
         EXPECT_EQ(status, 1) << c.what;
-        EXPECT_NE(err.find("no display to open a window on"), std::string::npos)
-            << c.what << ": " << err;
+        EXPECT_EQ(err.rfind(std::string("torvanel: ") + c.cause, 0), 0u) << c.what << ": " << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+        EXPECT_EQ(out, "") << c.what;
     }
+}
+
+TEST(BuiltProgram, NoDisplayIsOneLineOnStderrAndStatus1) {
+    expectnodisplay({});
+}
+
+// The same on the other SDL 1.2 runtime, the one tools/sdl12.sh fetched.
+TEST(BuiltProgram, NoDisplayIsOneLineOnTheFetchedRuntimeToo) {
+    std::string fetched;
+    for (const char *name : {"sdl12-classic", "sdl12-compat"})
+        if (std::ifstream(std::string(TORVANEL_BUILD_DIR "/") + name + "/libSDL-1.2.so.0"))
+            fetched = std::string(TORVANEL_BUILD_DIR "/") + name;
+    if (fetched.empty()) {
+        const char *why = "no SDL 1.2 runtime fetched: bash tools/sdl12.sh " TORVANEL_BUILD_DIR
+                          " fetches the one the system lacks";
+        if (getenv("TORVANEL_ALL_RUNTIMES") != nullptr)
+            FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+    expectnodisplay({{"LD_LIBRARY_PATH", fetched}});
 }
 
 TEST(BuiltProgram, SigtermOnTheTitleScreenLeavesCleanly) {
