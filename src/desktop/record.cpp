@@ -10,8 +10,8 @@
 
 #include "durable.h"
 #include "gamefiles.h"
-#include "picture.h"
 #include "pacedpoll.h"
+#include "picture.h"
 
 namespace {
 
