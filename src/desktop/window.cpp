@@ -5,8 +5,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "picture.h"
+#include "printable.h"
 #include "screenshot.h"
 
 namespace {
@@ -14,12 +16,13 @@ namespace {
 const int WIDTH = 320;
 const int HEIGHT = 240;
 
-SDL_Surface *picture = NULL; /* what the game draws on and presents, RGB565 */
-SDL_Surface *video = NULL;   /* the window or the full screen */
-colortable colors;           /* the picture's pixels in `video`'s format */
-int depth = 16;              /* bits per pixel of `video` */
-int scale = 1;               /* of the window */
+SDL_Surface *picture = NULL;           /* what the game draws on and presents, RGB565 */
+SDL_Surface *video = NULL;             /* the window or the full screen */
+colortable colors;                     /* the picture's pixels in `video`'s format */
+int depth = 16;                        /* bits per pixel of `video` */
+int windoww = WIDTH, windowh = HEIGHT; /* out of fullscreen */
 int fullscreen = 0;
+int changed = 0; /* by the player, since the window opened */
 int desktopw = 0, desktoph = 0;
 int shown = 1, left = 0, top = 0; /* how the picture sits in `video` */
 
@@ -28,11 +31,11 @@ int shown = 1, left = 0, top = 0; /* how the picture sits in `video` */
 int setmode() {
     SDL_Surface *mode;
     if (fullscreen) {
-        int w = desktopw > 0 ? desktopw : WIDTH * scale;
-        int h = desktoph > 0 ? desktoph : HEIGHT * scale;
+        int w = desktopw > 0 ? desktopw : windoww;
+        int h = desktoph > 0 ? desktoph : windowh;
         mode = SDL_SetVideoMode(w, h, depth, SDL_SWSURFACE | SDL_FULLSCREEN);
     } else {
-        mode = SDL_SetVideoMode(WIDTH * scale, HEIGHT * scale, depth, SDL_SWSURFACE);
+        mode = SDL_SetVideoMode(windoww, windowh, depth, SDL_SWSURFACE | SDL_RESIZABLE);
     }
     if (mode == NULL) {
         return 0;
@@ -74,6 +77,41 @@ int showsawindow(const char *driver) {
 
 const char NODISPLAY[] = "no display to open a window on";
 
+/* Never below the picture itself, and never past the screen. */
+void fitwindow(int w, int h) {
+    if (desktopw > 0 && desktoph > 0) {
+        w = w < desktopw ? w : desktopw;
+        h = h < desktoph ? h : desktoph;
+    }
+    windoww = w > WIDTH ? w : WIDTH;
+    windowh = h > HEIGHT ? h : HEIGHT;
+}
+
+/* The window of `c`: a scale, the largest that fits, or a kept size. A scale
+ * fits where --scale auto would allow it. */
+void choosewindow(const windowchoice &c) {
+    if (c.scale == UNSET) {
+        fitwindow(c.width, c.height);
+        return;
+    }
+    int fits = defaultscale(desktopw, desktoph);
+    int n = c.scale == 0 ? fits : c.scale;
+    if (c.scale > fits && desktopw > 0 && desktoph > 0) {
+        if (c.said) {
+            char line[160];
+            snprintf(line, sizeof line,
+                     "a %dx%d window (scale %d) does not fit the %dx%d screen: %dx%d (scale %d) "
+                     "instead",
+                     WIDTH * n, HEIGHT * n, n, desktopw, desktoph, WIDTH * fits, HEIGHT * fits,
+                     fits);
+            complain(line);
+        }
+        n = fits;
+    }
+    windoww = WIDTH * n;
+    windowh = HEIGHT * n;
+}
+
 int isset(const char *name) {
     const char *value = getenv(name);
     return value != NULL && *value != '\0';
@@ -95,7 +133,7 @@ void preparedisplay() {
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
 
-SDL_Surface *openwindow(int wanted, int full) {
+SDL_Surface *openwindow(const windowchoice &c, const std::string &title) {
     char driver[32] = "";
     if (!isset("SDL_VIDEODRIVER") &&
         (SDL_VideoDriverName(driver, sizeof driver) == NULL || !showsawindow(driver))) {
@@ -105,7 +143,7 @@ SDL_Surface *openwindow(int wanted, int full) {
                  x != NULL ? x : "", driver);
         fail(NODISPLAY, why);
     }
-    SDL_WM_SetCaption("TORVANEL", "TORVANEL");
+    SDL_WM_SetCaption(title.c_str(), "TORVANEL");
     /* Only before the first mode set does SDL tell the desktop's size and
      * depth. A window of the display's own depth spares SDL converting
      * every pixel at every frame; a palette display (or SDL's dummy driver)
@@ -118,11 +156,8 @@ SDL_Surface *openwindow(int wanted, int full) {
             depth = info->vfmt->BitsPerPixel;
         }
     }
-    scale = wanted;
-    if (scale == 0) {
-        scale = defaultscale(desktopw, desktoph);
-    }
-    fullscreen = full;
+    choosewindow(c);
+    fullscreen = c.fullscreen;
 
     /* SDL's 16-bit layout, the one a plain 320x240 16-bit mode has. */
     picture = SDL_CreateRGBSurface(SDL_SWSURFACE, WIDTH, HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0);
@@ -137,7 +172,7 @@ SDL_Surface *openwindow(int wanted, int full) {
     }
     if (!opened) {
         char what[80];
-        snprintf(what, sizeof what, "cannot open a %dx%d window", WIDTH * scale, HEIGHT * scale);
+        snprintf(what, sizeof what, "cannot open a %dx%d window", windoww, windowh);
         fail(what, SDL_GetError());
     }
     return picture;
@@ -152,6 +187,7 @@ void presentwindow(SDL_Surface *screen) {
 }
 
 void switchfullscreen() {
+    changed = 1;
     fullscreen = !fullscreen;
     if (!setmode()) {
         fprintf(stderr, "torvanel: cannot switch %s: %s\n",
@@ -165,6 +201,35 @@ void switchfullscreen() {
     present();
 }
 
+void resizewindow(int w, int h) {
+    if (fullscreen || video == NULL) {
+        return;
+    }
+    int oldw = windoww, oldh = windowh;
+    fitwindow(w, h);
+    if (video->w == windoww && video->h == windowh) {
+        return;
+    }
+    changed = 1;
+    if (!setmode()) {
+        fprintf(stderr, "torvanel: cannot make the window %dx%d: %s\n", windoww, windowh,
+                SDL_GetError());
+        windoww = oldw;
+        windowh = oldh;
+        if (!setmode()) {
+            fail("cannot set the video mode again", SDL_GetError());
+        }
+    }
+    present();
+}
+
+int windownow(windowstate *s) {
+    s->width = windoww;
+    s->height = windowh;
+    s->fullscreen = fullscreen;
+    return changed;
+}
+
 int windowhidden() {
     return !(SDL_GetAppState() & SDL_APPACTIVE);
 }
@@ -172,7 +237,12 @@ int windowhidden() {
 void takescreenshot() {
     std::string name, error;
     if (savescreenshot(picture, ".", &name, &error)) {
-        printf("torvanel: saved %s\n", name.c_str());
+        /* Said in full: an installed game's folder is not where it started. */
+        char here[4096];
+        if (name[0] != '/' && getcwd(here, sizeof here) != NULL) {
+            name = std::string(here) + (strcmp(here, "/") == 0 ? "" : "/") + name;
+        }
+        printf("torvanel: saved %s\n", printable(name).c_str());
         fflush(stdout);
     } else {
         fprintf(stderr, "torvanel: no screenshot: %s\n", error.c_str());

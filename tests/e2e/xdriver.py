@@ -298,11 +298,13 @@ class Xserver:
         return None if _xerrors else attributes
 
     def windows(self, title):
-        """Mapped top-level windows with this title."""
+        """Mapped top-level windows with this title, or this title and a
+        note in brackets after it ("TORVANEL (Escape leaves)")."""
         _x.XSync(self.dpy, 0)
         found = []
         for window in self._children(self.root):
-            if self._name(window) == title:
+            name = self._name(window)
+            if name == title or (name or "").startswith(title + " ("):
                 a = self._attributes(window)
                 if a is not None and a.map_state == IS_VIEWABLE:
                     found.append(window)
