@@ -37,7 +37,7 @@ void takesettings() {
 }
 
 /* The command line first, then the settings, then the window as it was
- * left, then the game's own 320x240 window. */
+ * left, then --default-scale, then the game's own 320x240 window. */
 windowchoice choosewindow() {
     windowchoice c;
     c.scale = 1;
@@ -53,6 +53,8 @@ windowchoice choosewindow() {
         c.width = kept.width;
         c.height = kept.height;
         c.said = 0;
+    } else if (opts.firstscale >= 0) {
+        c.scale = opts.firstscale;
     }
     if (opts.fullscreen || opts.window) {
         c.fullscreen = opts.fullscreen;

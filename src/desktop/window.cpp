@@ -26,6 +26,11 @@ int changed = 0; /* by the player, since the window opened */
 int desktopw = 0, desktoph = 0;
 int shown = 1, left = 0, top = 0; /* how the picture sits in `video` */
 
+int isset(const char *name) {
+    const char *value = getenv(name);
+    return value != NULL && *value != '\0';
+}
+
 /* Sets the window or fullscreen mode and places the picture in it, as large
  * as whole pixels allow, centred, black around. */
 int setmode() {
@@ -35,7 +40,10 @@ int setmode() {
         int h = desktoph > 0 ? desktoph : windowh;
         mode = SDL_SetVideoMode(w, h, depth, SDL_SWSURFACE | SDL_FULLSCREEN);
     } else {
-        mode = SDL_SetVideoMode(windoww, windowh, depth, SDL_SWSURFACE | SDL_RESIZABLE);
+        /* sdl12-compat scales only a window of fixed size: a player who asked
+         * it to keeps that window. */
+        Uint32 resizable = isset("SDL12COMPAT_WINDOW_SCALING") ? 0 : SDL_RESIZABLE;
+        mode = SDL_SetVideoMode(windoww, windowh, depth, SDL_SWSURFACE | resizable);
     }
     if (mode == NULL) {
         return 0;
@@ -110,11 +118,6 @@ void choosewindow(const windowchoice &c) {
     }
     windoww = WIDTH * n;
     windowh = HEIGHT * n;
-}
-
-int isset(const char *name) {
-    const char *value = getenv(name);
-    return value != NULL && *value != '\0';
 }
 
 } // namespace

@@ -13,6 +13,9 @@ const char USAGE[] =
     "  --scale N        window of 320N x 240N pixels, N from 1 to %d (default: the\n"
     "                   window as it was left, else 320x240); drag it to resize it\n"
     "  --scale auto     the largest window that fits the desktop, at most %dx\n"
+    "  --default-scale N|auto\n"
+    "                   the scale where no option, setting or last window says one\n"
+    "                   (the menu entry and tools/play.sh pass auto)\n"
     "  --fullscreen     start fullscreen (Alt+Enter toggles it while playing)\n"
     "  --window         start in a window, even if the last run ended fullscreen\n"
     "  --record FILE    record the run's pad input to FILE\n"
@@ -42,7 +45,8 @@ const char USAGE[] =
     "      keys.start = space, return   scale = 3   fullscreen = yes   pad = switch\n"
     "      The window's last size and fullscreen are kept in torvanel.state beside\n"
     "      it, or in $XDG_STATE_HOME/torvanel (~/.local/state/torvanel).\n"
-    "Keys (by their SDL names), a standard pad, and what they do:\n";
+    "Each control (keys.NAME in torvanel.conf), its keys by their SDL names, a\n"
+    "standard pad, and what it does:\n";
 
 /* The value of an option, given as "--name VALUE" or "--name=VALUE". */
 int takevalue(int argc, char *argv[], int *i, const char *name, const char **value,
@@ -107,6 +111,7 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
     options o;
     o.scale = 1;
     o.scalegiven = 0;
+    o.firstscale = -1;
     o.fullscreen = 0;
     o.window = 0;
     o.fast = 0;
@@ -119,7 +124,7 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
     o.version = 0;
     o.where = 0;
     o.pads = 0;
-    int seenwindow = 0;
+    int seenwindow = 0, seenfirst = 0;
     int seenscale = 0, seenfull = 0, seenfast = 0, seenrecord = 0, seenreplay = 0, seenlog = 0;
     int help = 0;
 
@@ -146,6 +151,20 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
                 char why[80];
                 snprintf(why, sizeof why, "--scale wants a whole number from 1 to %d or \"auto\"",
                          MAXSCALE);
+                *error = std::string(why) + ", not \"" + value + "\"";
+                return OPTIONS_BAD;
+            }
+        } else if (isoption(arg, "--default-scale")) {
+            if (!once(&seenfirst, "--default-scale", error) ||
+                !takevalue(argc, argv, &i, "--default-scale", &value, error)) {
+                return OPTIONS_BAD;
+            }
+            if (strcmp(value, "auto") == 0) {
+                o.firstscale = 0;
+            } else if (!readscale(value, &o.firstscale)) {
+                char why[96];
+                snprintf(why, sizeof why,
+                         "--default-scale wants a whole number from 1 to %d or \"auto\"", MAXSCALE);
                 *error = std::string(why) + ", not \"" + value + "\"";
                 return OPTIONS_BAD;
             }

@@ -24,6 +24,7 @@ int padlayoutbyname(const char *name);
 struct options {
     int scale;      /* 1 unless asked; 0: the largest that fits the desktop */
     int scalegiven; /* --scale was given: it wins over the settings and state */
+    int firstscale; /* --default-scale: where nothing else chooses; -1: none */
     int fullscreen;
     int window; /* --window: not fullscreen, whatever was remembered */
     int fast;

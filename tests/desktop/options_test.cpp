@@ -47,6 +47,10 @@ TEST(Options, NoneMeansThePlainGame) {
     EXPECT_FALSE(p.opts.scalegiven) << "the settings or the window as it was left decide";
     EXPECT_FALSE(p.opts.fullscreen);
     EXPECT_FALSE(p.opts.window);
+    EXPECT_EQ(p.opts.firstscale, -1);
+    EXPECT_EQ(parse({"--default-scale", "auto"}).opts.firstscale, 0);
+    EXPECT_EQ(parse({"--default-scale=3"}).opts.firstscale, 3);
+    EXPECT_FALSE(parse({"--default-scale=3"}).opts.scalegiven);
     EXPECT_FALSE(p.opts.fast);
     EXPECT_EQ(p.record, "");
     EXPECT_EQ(p.replay, "");
@@ -162,6 +166,8 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--pad", "xbox"}, "\"gp2x\", \"standard\", \"playstation\" or \"switch\""},
         {{"--pad", "GP2X"}, "\"gp2x\", \"standard\""},
         {{"--fullscreen", "--window"}, "together"},
+        {{"--default-scale", "9"}, "--default-scale wants a whole number from 1 to 8"},
+        {{"--default-scale"}, "--default-scale needs a value"},
         {{"--window", "--window"}, "twice"},
         {{"--pad", "gp2x", "--pad", "standard"}, "twice"},
         {{"--pad-map"}, "--pad-map needs a value"},

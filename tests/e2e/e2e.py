@@ -720,9 +720,11 @@ def shownpicture(game, screen=False):
 def test_resize(suite):
     """The window can be resized: the picture at the largest whole scale that
     fits, centred on black, never smaller than 320x240; the size comes back
-    at the next start."""
-    game = suite.game().open()
+    at the next start, over --default-scale."""
+    game = suite.game(options=["--default-scale", "2"]).open()
     title = game.waitpicture("the title screen", istitle)
+    if game.x.size(game.win) != (640, 480):
+        raise Failure("--default-scale 2 with nothing kept gave %s" % (game.x.size(game.win),))
     low, high = game.x.sizelimits(game.win)
     if high is not None and high == low:
         raise Failure("the window's size hints forbid resizing: min %s, max %s" % (low, high))
@@ -740,7 +742,7 @@ def test_resize(suite):
         waitfor("the title at %dx, whole pixels, centred in %dx%d" % ((scale,) + want), shown)
     game.tap("Escape")
     game.expectexit(0, "Escape after resizing")
-    again = suite.game(dir=game.dir).open()
+    again = suite.game(dir=game.dir, options=["--default-scale", "2"]).open()
     if again.x.size(again.win) != (651, 499):
         raise Failure("the next start's window is %s, not the 651x499 it was left" %
                       (again.x.size(again.win),))

@@ -406,11 +406,14 @@ class Xserver:
             out[1::3] = data[1::4]
             out[2::3] = data[0::4]
             return Picture(bytes(out), False)
-        # A scaled window: read each game pixel at its centre.
+        # A scaled window: read each game pixel at its centre, the picture
+        # as large as whole pixels fit, centred (a resized window).
         out = bytearray()
-        cols = [4 * ((2 * x + 1) * w // (2 * WIDTH)) for x in range(WIDTH)]
+        n = max(1, min(w // WIDTH, h // HEIGHT))
+        left, top = max(0, (w - WIDTH * n) // 2), max(0, (h - HEIGHT * n) // 2)
+        cols = [4 * (left + (2 * x + 1) * n // 2) for x in range(WIDTH)]
         for y in range(HEIGHT):
-            row = ((2 * y + 1) * h // (2 * HEIGHT)) * stride
+            row = (top + (2 * y + 1) * n // 2) * stride
             for c in cols:
                 i = row + c
                 out += bytes((data[i + 2], data[i + 1], data[i]))
