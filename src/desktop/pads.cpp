@@ -56,6 +56,8 @@ struct knownpad {
 const knownpad KNOWN[] = {
     {XBOXWORDS, 11, 6, 1, XBOXHAT, "an Xbox pad (xpad)"},
     {XBOXWORDS, 11, 8, 0, XBOXAXES, "an Xbox pad (xpad, d-pad on axes 6 and 7)"},
+    /* SDL2 counts a Series pad's Share key after the buttons. */
+    {XBOXWORDS, 12, 6, 1, XBOXHAT, "an Xbox pad (xpad, Share as button 11)"},
     {PSWORDS, 13, 6, 1, PSHAT, "a PlayStation 4 or 5 pad (hid-sony, hid-playstation)"},
     {PSWORDS, 13, 8, 0, PSAXES,
      "a PlayStation 4 or 5 pad (hid-sony, hid-playstation, d-pad on axes 6 and 7)"},

@@ -263,6 +263,8 @@ TEST_F(BuiltProgramWithPad, EveryKnownPadPlaysWithoutAMapping) {
         const char *up, *down, *left, *right; // the d-pad
     } pads[] = {
         {"Xbox 360 (xpad)", XBOX, "11 1 6", 7, 6, 0, 3, 4, 5, "h0.1", "h0.4", "h0.8", "h0.2"},
+        {"Xbox Series, its Share counted by SDL2", "Microsoft Xbox Series S|X Controller", "12 1 6",
+         7, 6, 0, 3, 4, 5, "h0.1", "h0.4", "h0.8", "h0.2"},
         {"Xbox 360, the joystick interface", XBOX, "11 0 8", 7, 6, 0, 3, 4, 5, "a7=-32767",
          "a7=32767", "a6=-32767", "a6=32767"},
         {"PlayStation 4 (hid-sony)", "Sony Interactive Entertainment Wireless Controller", "13 1 6",
