@@ -2,10 +2,16 @@
  * scaled up by a whole number, centred, black around it. */
 #include "desktop.h"
 
+#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+
+#include "SDL_syswm.h"
+
+/* After the Xlib that SDL_syswm.h brings in. */
+#include <X11/Xutil.h>
 
 #include "picture.h"
 #include "printable.h"
@@ -29,6 +35,40 @@ int shown = 1, left = 0, top = 0; /* how the picture sits in `video` */
 int isset(const char *name) {
     const char *value = getenv(name);
     return value != NULL && *value != '\0';
+}
+
+/* SDL 1.2 gives a resizable window no smallest size; the window manager is
+ * told the picture's own, so that a drag stops there. Xlib is SDL's: it is
+ * only looked up, never loaded. */
+void setsmallest() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    typedef int (*sethints)(Display *, Window, XSizeHints *);
+    typedef int (*flush)(Display *);
+    void *x = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    sethints set = x != NULL ? (sethints)dlsym(x, "XSetWMNormalHints") : NULL;
+    flush done = x != NULL ? (flush)dlsym(x, "XFlush") : NULL;
+    if (set != NULL && done != NULL) {
+        XSizeHints hints;
+        memset(&hints, 0, sizeof hints);
+        hints.flags = PMinSize;
+        hints.min_width = WIDTH;
+        hints.min_height = HEIGHT;
+        if (info.info.x11.lock_func != NULL) {
+            info.info.x11.lock_func();
+        }
+        set(info.info.x11.display, info.info.x11.wmwindow, &hints);
+        done(info.info.x11.display);
+        if (info.info.x11.unlock_func != NULL) {
+            info.info.x11.unlock_func();
+        }
+    }
+    if (x != NULL) {
+        dlclose(x);
+    }
 }
 
 /* Sets the window or fullscreen mode and places the picture in it, as large
@@ -61,6 +101,9 @@ int setmode() {
     top = (video->h - HEIGHT * shown) / 2;
     SDL_FillRect(video, NULL, SDL_MapRGB(video->format, 0, 0, 0));
     SDL_Flip(video);
+    if (!fullscreen && (video->flags & SDL_RESIZABLE)) {
+        setsmallest();
+    }
     return 1;
 }
 

@@ -728,6 +728,10 @@ def test_resize(suite):
     low, high = game.x.sizelimits(game.win)
     if high is not None and high == low:
         raise Failure("the window's size hints forbid resizing: min %s, max %s" % (low, high))
+    # sdl12-compat's SDL2 keeps the hints its own; there only the game's own
+    # floor below holds.
+    if not suite.args.sdl12compat and low != (WIDTH, HEIGHT):
+        raise Failure("the window asks for a smallest size of %s, not 320x240" % (low,))
     # The screen is 800x600: a window can take the whole of it.
     for size, scale in (((700, 560), 2), ((200, 150), 1), ((960, 720), 2), ((651, 499), 2)):
         game.x.resize(game.win, *size)
