@@ -174,6 +174,21 @@ TEST(WindowState, WhatTheGameWroteComesBack) {
     }
 }
 
+// The two lines a player started from a terminal reads, the settings' keys
+// in them.
+TEST(KeyLabels, TheKeysSaidAtStartAreThePlayers) {
+    settings none;
+    clearsettings(&none);
+    EXPECT_EQ(keyssummary(none),
+              "Keys: Return starts a game, Up/Down thrust, Left/Right pick a base, A/Z aim, P "
+              "pauses, Escape leaves; Alt+Return fullscreen, F12 a screenshot.\n"
+              "All the keys and pads: torvanel --help\n");
+    settings mine = parsed("keys.start = space, return\nkeys.up = w\nkeys.leave = q\n");
+    EXPECT_EQ(keyssummary(mine).substr(0, 80),
+              "Keys: Space starts a game, W/Down thrust, Left/Right pick a base, A/Z aim, P pau");
+    EXPECT_NE(keyssummary(mine).find("Q leaves"), std::string::npos);
+}
+
 TEST(KeyLabels, AsAPlayerReadsThem) {
     EXPECT_EQ(keylabel("return"), "Return");
     EXPECT_EQ(keylabel("left shift"), "Left Shift");

@@ -100,10 +100,11 @@ class Game:
             environment["LD_LIBRARY_PATH"] = os.path.abspath(suite.args.sdl12compat)
         environment.update(env or {})
         self.stderr = open(os.path.join(self.dir, "stderr"), "w+")
+        self.stdout = open(os.path.join(self.dir, "stdout"), "w+")
         self.proc = subprocess.Popen([os.path.abspath(suite.args.program)] + list(options),
                                      cwd=self.dir,
                                      env=environment, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=self.stderr,
+                                     stdout=self.stdout, stderr=self.stderr,
                                      preexec_fn=dieswithparent)
         self.win = None
 
@@ -138,6 +139,11 @@ class Game:
         self.stderr.flush()
         self.stderr.seek(0)
         return self.stderr.read().strip()
+
+    def said(self):
+        self.stdout.flush()
+        self.stdout.seek(0)
+        return self.stdout.read()
 
     def capture(self):
         pic = self.x.capture(self.win)
@@ -238,6 +244,7 @@ class Game:
             self.proc.kill()
             self.proc.wait()
         self.stderr.close()
+        self.stdout.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -304,9 +311,11 @@ def test_title(suite):
     """The six lines in their colours and places, and nothing else."""
     game = suite.game().open()
     pic = game.waitpicture("the title screen", istitle)
-    # With no options, the plain 320x240 window.
+    # With no options, the plain 320x240 window, its title naming the way out.
     if game.x.size(game.win) != (320, 240) or pic.scaled:
         raise Failure("the window is %s, expected the plain 320x240" % (game.x.size(game.win),))
+    if game.x.title(game.win) != "TORVANEL (Escape leaves)":
+        raise Failure("the window's title is %r" % game.x.title(game.win))
     lit = pic.lit()
     stray = [(x, y) for x, y, _ in lit if not (20 <= x < 200 and 20 <= y < 104)]
     if stray:
@@ -616,6 +625,11 @@ def test_screenshot(suite):
     with open(os.path.join(game.dir, "torvanel-0001.png"), "rb") as f:
         if f.read() != b"taken":
             raise Failure("a screenshot overwrote torvanel-0001.png")
+    # Said with the folder, wherever the game runs.
+    want = "".join("torvanel: saved %s\n" % os.path.join(os.path.realpath(game.dir), name)
+                   for name in ("torvanel-0002.png", "torvanel-0003.png"))
+    if game.said() != want:
+        raise Failure("F12 said %r, expected %r" % (game.said(), want))
     game.waitpicture("the title screen after the screenshots", istitle)
     game.tap("Escape")
     game.expectexit(0, "Escape after the screenshots")
