@@ -93,6 +93,11 @@ def floor(x, program, scale, shim, compat, env, fliplog):
     return t1 - t0, (c1 - c0) / (t1 - t0), (x1 - x0) / (t1 - t0), times
 
 
+# A window the player has resized, and the floor's scale beside it.
+RESIZED = "resized"
+RESIZEDTO = (1000, 750)
+
+
 def measure(program, font, shim, floorprogram, compat, env, scale):
     args = e2e.argparse.Namespace(program=program, font=font, sdl12compat=compat, test=None)
     suite = e2e.Suite(args)
@@ -101,12 +106,19 @@ def measure(program, font, shim, floorprogram, compat, env, scale):
         fliplog = os.path.join(os.path.abspath(os.path.dirname(program)), "bench",
                                "flips-%d" % os.getpid())
         try:
-            rows["floor"] = floor(suite.x, floorprogram, scale, shim, compat, env, fliplog)
+            resized = scale == RESIZED
+            rows["floor"] = floor(suite.x, floorprogram, "3" if resized else scale, shim, compat,
+                                  env, fliplog)
             os.unlink(fliplog)
             game = suite.game(env=dict(env, LD_PRELOAD=os.path.abspath(shim),
-                                       FLIPCLOCK=fliplog), options=["--scale", scale])
+                                       FLIPCLOCK=fliplog),
+                              options=["--scale", "1" if resized else scale])
             game.fliplog = fliplog
             game.open()
+            if resized:
+                # Dragged to a size no scale fills: 3x, centred on black.
+                suite.x.resize(game.win, *RESIZEDTO)
+                e2e.waitfor("the resized window", lambda: suite.x.size(game.win) == RESIZEDTO)
             xpid = suite.x.proc.pid
             game.waitpicture("the title screen", e2e.istitle)
             time.sleep(1)
@@ -163,9 +175,11 @@ def main():
           "| game CPU (one core) | floor CPU | game / floor | Xvfb CPU |")
     print("|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|")
     for name, compat, env in runtimes:
-        for scale in ("auto", "1"):
+        # The resized window on the runtimes the game uses by default.
+        for scale in ("auto", "1") + ((RESIZED,) if not env else ()):
             rows = measure(program, font, shim, floorprogram, compat, env, scale)
-            window = "--scale " + scale
+            window = ("--scale " + scale if scale != RESIZED else
+                      "resized to %dx%d (floor: --scale 3)" % RESIZEDTO)
             _, floorcpu, floorx, floortimes = rows["floor"]
             for state in ("title", "paused", "play"):
                 span, cpu, xcpu, times = rows[state]

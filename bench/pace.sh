@@ -15,7 +15,8 @@ mkdir -p build/bench
 gcc -O2 -Wall -Wextra -Werror -shared -fPIC bench/flipclock.c -ldl -o build/bench/flipclock.so
 # The floor is built like the game: its pixel path is the game's own code.
 g++ -O2 -g -std=c++17 -Wall -Wextra -Werror -Isrc -Isrc/shared $(pkg-config --cflags sdl) bench/floor.cpp \
-    src/shared/picture.cpp src/shared/pace.cpp src/shared/options.cpp $(pkg-config --libs sdl) \
+    src/shared/picture.cpp src/shared/pace.cpp src/shared/options.cpp src/shared/controls.cpp \
+    $(pkg-config --libs sdl) \
     -o build/bench/floor
 python3 bench/pace.py build/torvanel build/torvanel.ttf build/bench/flipclock.so \
     build/bench/floor build/sdl12-compat

@@ -8,8 +8,9 @@ needpackages "${BUILD_PACKAGES[@]}"
 configure build
 build build torvanel
 cd build
-# A window as large as whole pixels fit the desktop, unless told otherwise.
+# A window as large as whole pixels fit the desktop, unless told otherwise
+# (an option, the settings, or the window as the player left it).
 for arg in "$@"; do
     case "$arg" in --scale* | --help | -h | --where | --version) exec ./torvanel "$@" ;; esac
 done
-exec ./torvanel --scale auto "$@"
+exec ./torvanel --default-scale auto "$@"

@@ -6,6 +6,7 @@
 #define TORVANEL_DESKTOP_H
 
 #include <string>
+#include <vector>
 
 #include "SDL.h"
 
@@ -23,11 +24,53 @@ struct keybinding {
 /* The key named `name` ("up", "left shift", "alt+return"); 0 if no key has
  * that name. */
 int keybyname(const std::string &name, keybinding *out);
+/* A key's name as a player reads it: "Return", "Left Shift", "Alt+Return". */
+std::string keylabel(const std::string &name);
+
+/* settings.cpp: torvanel.conf, the player's settings, read and never
+ * written. */
+
+const int UNSET = -1;
+const int BOUNDKEYS = 8; /* keys a control may have */
+struct settings {
+    int haskeys[ROLES];                   /* 1 where the file gives a role's keys */
+    std::vector<std::string> keys[ROLES]; /* by SDL's names */
+    int scale;                            /* UNSET, 0 (auto) or 1..MAXSCALE */
+    int fullscreen;                       /* UNSET, 0 or 1 */
+    int pad;                              /* a padlayout; PADLAYOUT_AUTO: unset */
+    std::string padmap;                   /* empty: unset */
+};
+void clearsettings(settings *s);
+/* Reads the settings in `text`, from the file named `file`; 0 and `error`
+ * in one line naming the file and the line if it cannot take them all. */
+int parsesettings(const std::string &text, const std::string &file, settings *out,
+                  std::string *error);
+/* Reads the file at `path`, none if there is none; refuses anything it
+ * cannot take (status 2). */
+void readsettings(const char *path, settings *out);
+/* The names of a role's keys: the settings' own, else the table's. */
+std::vector<std::string> keysof(const settings &s, int role);
+
+/* state.cpp: torvanel.state, the window as the player last left it. */
+
+struct windowstate {
+    int width, height; /* of the window, out of fullscreen; 0: none kept */
+    int fullscreen;
+};
+/* Anything it cannot read leaves that part unkept. */
+void parsestate(const std::string &text, windowstate *out);
+std::string formatstate(const windowstate &s);
+void loadstate(const char *path, windowstate *out);
+/* Makes its folder if need be and writes the file whole; 0, said in one
+ * line, if it cannot. */
+int savestate(const char *path, const windowstate &s);
 
 /* events.cpp: the event pump, and the keys as the pad's buttons. */
 
 /* Binds each role to its keys, before the first poll. */
-void startkeys();
+void startkeys(const settings &s);
+/* The keys that start, move, pause and leave, in a line or two. */
+std::string keyssummary(const settings &s);
 
 /* pad.cpp: joystick 0, read by what its controls do. */
 
@@ -53,6 +96,23 @@ const char PADFILE[] = "torvanel.pad";
 /* Picks the layout (--pad, --pad-map, torvanel.pad); refuses a malformed
  * mapping (status 2). */
 void startpad(const options &o);
+/* What chose the pad's layout ("--pad-map", "torvanel.pad", ...); empty when
+ * the pad's name and counts decide. */
+std::string padchosenby();
+
+/* pads.cpp: the pads known by their name and counts, on the numbering their
+ * Linux driver gives them, and --pads. */
+
+/* The mapping a pad is read by and, in `label`, what it was taken for;
+ * NULL when the game does not know it. */
+const char *knownpadmap(const char *name, int buttons, int axes, int hats, std::string *label);
+/* "13 buttons, 6 axes, 1 hat" */
+std::string padcounts(int buttons, int axes, int hats);
+/* The mapping of a layout chosen by name (PADLAYOUT_STANDARD and on). */
+const char *layoutmap(int layout, int buttons, int axes, int hats);
+/* Lists the pads and prints each control as it is pressed until a stop
+ * signal; `chosen` what chose pad 0's layout, if anything. Never returns. */
+void listpads(const std::string &chosen);
 /* Latches a joystick event drained from the queue: a press between two
  * polls still counts at the next one. */
 void latchpadevent(const SDL_Event &event);
@@ -80,10 +140,20 @@ void preparedisplay();
  * named by the player, the cause is the display there is not. */
 std::string sdlstartfailure(const char *what, const char *why);
 
+/* How the window opens: `scale` N, 0 for the largest that fits, or UNSET
+ * for `width` x `height`; `said` 1 if a scale that does not fit is to be
+ * told. */
+struct windowchoice {
+    int scale, width, height, fullscreen, said;
+};
 /* Opens the window (ending the program, status 1, if SDL found no display
  * for it); returns the 320x240 16-bit surface the game draws on, NULL if
- * not even that can be made. */
-SDL_Surface *openwindow(int scale, int fullscreen);
+ * not even that can be made. `title` names the key that leaves. */
+SDL_Surface *openwindow(const windowchoice &c, const std::string &title);
+/* The player has dragged or maximised the window to w x h. */
+void resizewindow(int w, int h);
+/* The window as it is now; 1 if the player changed it since it opened. */
+int windownow(windowstate *s);
 /* Shows the game's picture in the window. */
 void presentwindow(SDL_Surface *screen);
 /* Between the window and fullscreen. */
@@ -121,6 +191,11 @@ void settlefolder(options *opts);
 /* The font file to open: "torvanel.ttf" in a portable copy, else the
  * installed one. */
 const char *folderfont();
+/* Where the settings file and the window's state are: beside the font in a
+ * portable copy, else in the XDG config and state folders. Absolute; empty
+ * with no home folder. */
+const char *settingsfile();
+const char *statefile();
 
 /* font.cpp: draws every glyph of the font at the game's sizes once;
  * a font the game cannot draw with is one line on stderr and status 1. A

@@ -7,10 +7,13 @@
 
 namespace {
 
-keybinding bound[ROLES][MAXKEYS];
+keybinding bound[ROLES][BOUNDKEYS];
 int bindings[ROLES];
 
 int closing = 0; /* the window was closed */
+
+/* A drag sends many sizes: the last one of a poll is the one taken. */
+int resized = 0, resizew = 0, resizeh = 0;
 
 /* The buttons whose key went down since the last poll: a key tapped between
  * two polls counts as held at the next one, or the game would never see it. */
@@ -92,15 +95,43 @@ unsigned long heldkeys() {
 
 } // namespace
 
-void startkeys() {
+void startkeys(const settings &s) {
     for (int role = 0; role < ROLES; role++) {
         bindings[role] = 0;
-        for (int i = 0; i < MAXKEYS && CONTROLS[role].keys[i] != NULL; i++) {
-            if (keybyname(CONTROLS[role].keys[i], &bound[role][bindings[role]])) {
+        std::vector<std::string> names = keysof(s, role);
+        for (size_t i = 0; i < names.size() && bindings[role] < BOUNDKEYS; i++) {
+            if (keybyname(names[i], &bound[role][bindings[role]])) {
                 bindings[role]++;
             }
         }
     }
+}
+
+std::string keyssummary(const settings &s) {
+    struct part {
+        int first, second;
+        const char *does;
+    };
+    const part parts[] = {
+        {ROLE_START, -1, "starts a game"},
+        {ROLE_UP, ROLE_DOWN, "thrust"},
+        {ROLE_LEFT, ROLE_RIGHT, "pick a base"},
+        {ROLE_AIMUP, ROLE_AIMDOWN, "aim"},
+        {ROLE_SELECT, -1, "pauses"},
+        {ROLE_LEAVE, -1, "leaves"},
+    };
+    std::string line = "Keys:";
+    for (size_t i = 0; i < sizeof parts / sizeof parts[0]; i++) {
+        std::string keys = keylabel(keysof(s, parts[i].first)[0]);
+        if (parts[i].second >= 0) {
+            keys += "/" + keylabel(keysof(s, parts[i].second)[0]);
+        }
+        line += std::string(i > 0 ? "," : "") + " " + keys + " " + parts[i].does;
+    }
+    return line + "; " + keylabel(keysof(s, ROLE_FULLSCREEN)[0]) + " fullscreen, " +
+           keylabel(keysof(s, ROLE_SCREENSHOT)[0]) +
+           " a screenshot.\nAll the keys and pads: torvanel --help" +
+           (*settingsfile() != '\0' ? std::string("; your own in ") + settingsfile() : "") + "\n";
 }
 
 void waitmachine(Uint32 ms) {
@@ -123,9 +154,17 @@ void pumpmachine() {
             closing = 1;
         } else if (event.type == SDL_KEYDOWN) {
             keydown(event.key.keysym);
+        } else if (event.type == SDL_VIDEORESIZE) {
+            resized = 1;
+            resizew = event.resize.w;
+            resizeh = event.resize.h;
         } else {
             latchpadevent(event);
         }
+    }
+    if (resized) {
+        resized = 0;
+        resizewindow(resizew, resizeh);
     }
 }
 

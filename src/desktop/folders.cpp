@@ -26,6 +26,10 @@ namespace {
 
 std::string font = FONTFILE;
 std::string replay; /* the absolute name of a relative --replay */
+std::string settingspath, statepath;
+
+const char SETTINGSFILE[] = "torvanel.conf";
+const char STATEFILE[] = "torvanel.state";
 
 void stop(const std::string &why) {
     complain(why);
@@ -51,10 +55,11 @@ int isabsolute(const char *path) {
     return path != NULL && path[0] == '/';
 }
 
-/* $XDG_DATA_HOME/torvanel; the XDG rule is that a relative value is
- * ignored, and ~/.local/share stands in. Empty if there is no home. */
-std::string datafolder() {
-    const char *xdg = getenv("XDG_DATA_HOME");
+/* $XDG_DATA_HOME/torvanel (or another XDG folder); the XDG rule is that a
+ * relative value is ignored, and ~/.local/share stands in. Empty if there is
+ * no home. */
+std::string xdgfolder(const char *variable, const char *fallback) {
+    const char *xdg = getenv(variable);
     if (isabsolute(xdg)) {
         return std::string(xdg) + "/torvanel";
     }
@@ -66,7 +71,15 @@ std::string datafolder() {
     if (!isabsolute(home)) {
         return "";
     }
-    return std::string(home) + "/.local/share/torvanel";
+    return std::string(home) + fallback + "/torvanel";
+}
+
+std::string datafolder() {
+    return xdgfolder("XDG_DATA_HOME", "/.local/share");
+}
+
+std::string inside(const std::string &folder, const char *file) {
+    return folder.empty() ? "" : folder + "/" + file;
 }
 
 /* mkdir -p with 0700 for every folder it makes; folders already there are
@@ -97,10 +110,16 @@ void settlefolder(options *opts) {
     if (!portable) {
         font = std::string(TORVANEL_DATADIR) + "/" + FONTFILE;
     }
+    settingspath =
+        inside(portable ? folder : xdgfolder("XDG_CONFIG_HOME", "/.config"), SETTINGSFILE);
+    statepath = inside(portable ? folder : xdgfolder("XDG_STATE_HOME", "/.local/state"), STATEFILE);
     if (opts->where) {
-        answer("folder: " + (folder.empty() ? "(none: no home folder)" : printable(folder)) +
+        const std::string none = "(none: no home folder)";
+        answer("folder: " + (folder.empty() ? none : printable(folder)) +
                (portable ? " (portable: it holds torvanel.ttf)" : "") +
-               "\nfont:   " + printable(portable ? folder + "/" + FONTFILE : font) + "\n");
+               "\nfont:   " + printable(portable ? folder + "/" + FONTFILE : font) +
+               "\nsettings: " + (settingspath.empty() ? none : printable(settingspath)) +
+               "\nwindow: " + (statepath.empty() ? none : printable(statepath)) + "\n");
     }
     if (portable) {
         return;
@@ -127,4 +146,12 @@ void settlefolder(options *opts) {
 
 const char *folderfont() {
     return font.c_str();
+}
+
+const char *settingsfile() {
+    return settingspath.c_str();
+}
+
+const char *statefile() {
+    return statepath.c_str();
 }

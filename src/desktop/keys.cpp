@@ -112,3 +112,22 @@ int keybyname(const std::string &name, keybinding *out) {
     }
     return 0;
 }
+
+std::string keylabel(const std::string &name) {
+    if (name.compare(0, sizeof ALT - 1, ALT) == 0 && name.size() > sizeof ALT - 1) {
+        return "Alt+" + keylabel(name.substr(sizeof ALT - 1));
+    }
+    if (name == "enter") {
+        return "keypad Enter";
+    }
+    if (name.size() == 3 && name[0] == '[' && name[2] == ']') {
+        return std::string("keypad ") + name[1];
+    }
+    std::string label = name;
+    for (size_t i = 0; i < label.size(); i++) {
+        if ((i == 0 || label[i - 1] == ' ') && label[i] >= 'a' && label[i] <= 'z') {
+            label[i] = (char)(label[i] - 'a' + 'A');
+        }
+    }
+    return label;
+}

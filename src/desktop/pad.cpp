@@ -18,13 +18,6 @@ namespace {
 
 const int NOROLE = -1;
 
-/* The default layout, on the numbering Linux gives Xbox-style pads; some
- * drivers show the d-pad as axes 6 and 7 instead of a hat. */
-const char STANDARD[] = "a:b0,b:b1,x:b2,y:b3,leftshoulder:b4,rightshoulder:b5,back:b6,start:b7,"
-                        "guide:b8,dpup:h0.1,dpright:h0.2,dpdown:h0.4,dpleft:h0.8,leftx:a0,lefty:a1";
-const char HATAXES[] = "a:b0,b:b1,x:b2,y:b3,leftshoulder:b4,rightshoulder:b5,back:b6,start:b7,"
-                       "guide:b8,dpup:-a7,dpright:+a6,dpdown:+a7,dpleft:-a6,leftx:a0,lefty:a1";
-
 /* The outputs of SDL's mapping syntax: a button, or an axis with its two
  * halves. Those the game has no use for are still checked. */
 struct output {
@@ -124,10 +117,12 @@ std::string quoted(const std::string &s) {
     return "\"" + s + "\"";
 }
 
-/* The pad as this run reads it: the joystick's name picks the handheld's
- * numbers or the standard layout, unless the player chose. */
-enum { BYNAME, STANDARDLAYOUT, GP2XLAYOUT, CHOSEN };
+/* The pad as this run reads it: the joystick's name and counts pick the
+ * handheld's numbers or a known pad's layout, unless the player chose one
+ * (a padlayout) or a mapping. */
+enum { BYNAME = PADLAYOUT_AUTO, CHOSEN = -1 };
 int layout = BYNAME;
+std::string chosenby;
 padmap chosen; /* the player's mapping */
 padmap map;    /* the one in use, once the pad has been seen */
 int gp2x = 0;  /* read by the handheld's numbers */
@@ -239,12 +234,23 @@ void meetpad(SDL_Joystick *joy) {
     buttons = SDL_JoystickNumButtons(joy);
     hats = SDL_JoystickNumHats(joy);
     axes = SDL_JoystickNumAxes(joy);
-    gp2x = layout == GP2XLAYOUT || (layout == BYNAME && isgp2xname(SDL_JoystickName(0)));
+    const char *name = SDL_JoystickName(0);
+    gp2x = layout == PADLAYOUT_GP2X || (layout == BYNAME && isgp2xname(name));
+    std::string error, label;
     if (layout == CHOSEN) {
         map = chosen;
-    } else {
-        std::string error;
-        parsepadmap(hats == 0 && axes == 8 ? HATAXES : STANDARD, &map, &error);
+    } else if (layout == BYNAME && !gp2x) {
+        const char *known = knownpadmap(name, buttons, axes, hats, &label);
+        if (known == NULL) {
+            complain(std::string("the pad \"") + (name != NULL ? name : "") + "\" (" +
+                     padcounts(buttons, axes, hats) +
+                     ") is not one the game knows: read as an Xbox pad. Give it a mapping "
+                     "with --pad-map or torvanel.pad; torvanel --pads shows its controls");
+            known = layoutmap(PADLAYOUT_STANDARD, buttons, axes, hats);
+        }
+        parsepadmap(known, &map, &error);
+    } else if (!gp2x) {
+        parsepadmap(layoutmap(layout, buttons, axes, hats), &map, &error);
     }
     memset(&pending, 0, sizeof pending);
     memset(&latched, 0, sizeof latched);
@@ -404,13 +410,18 @@ void startpad(const options &o) {
             refusemap("--pad-map", error);
         }
         layout = CHOSEN;
-    } else if (o.pad == PADLAYOUT_GP2X) {
-        layout = GP2XLAYOUT;
-    } else if (o.pad == PADLAYOUT_STANDARD) {
-        layout = STANDARDLAYOUT;
+        chosenby = "--pad-map";
+    } else if (o.pad != PADLAYOUT_AUTO) {
+        layout = o.pad;
+        chosenby = std::string("--pad ") + padlayoutname(o.pad);
     } else if (o.replay == NULL && readpadfile(PADFILE, &chosen)) {
         layout = CHOSEN;
+        chosenby = "torvanel.pad";
     }
+}
+
+std::string padchosenby() {
+    return chosenby;
 }
 
 void latchpadevent(const SDL_Event &event) {

@@ -5,8 +5,10 @@
  * answers what the seam asks. */
 #include "platform.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "SDL_ttf.h"
 
@@ -16,6 +18,53 @@
 namespace {
 
 options opts;
+settings prefs;      /* torvanel.conf */
+windowstate kept;    /* torvanel.state */
+std::string padfrom; /* what chose the pad's layout, for --pads */
+
+/* The settings file stands where the command line says nothing; the pad's
+ * layout it chooses is taken as --pad or --pad-map would be. */
+void takesettings() {
+    readsettings(settingsfile(), &prefs);
+    if (opts.pad != PADLAYOUT_AUTO || opts.padmap != NULL) {
+        return;
+    }
+    if (prefs.pad != PADLAYOUT_AUTO || !prefs.padmap.empty()) {
+        opts.pad = prefs.pad;
+        opts.padmap = prefs.padmap.empty() ? NULL : prefs.padmap.c_str();
+        padfrom = settingsfile();
+    }
+}
+
+/* The command line first, then the settings, then the window as it was
+ * left, then --default-scale, then the game's own 320x240 window. */
+windowchoice choosewindow() {
+    windowchoice c;
+    c.scale = 1;
+    c.width = 0;
+    c.height = 0;
+    c.said = 1;
+    if (opts.scalegiven) {
+        c.scale = opts.scale;
+    } else if (prefs.scale != UNSET) {
+        c.scale = prefs.scale;
+    } else if (kept.width > 0) {
+        c.scale = UNSET;
+        c.width = kept.width;
+        c.height = kept.height;
+        c.said = 0;
+    } else if (opts.firstscale >= 0) {
+        c.scale = opts.firstscale;
+    }
+    if (opts.fullscreen || opts.window) {
+        c.fullscreen = opts.fullscreen;
+    } else if (prefs.fullscreen != UNSET) {
+        c.fullscreen = prefs.fullscreen;
+    } else {
+        c.fullscreen = kept.fullscreen;
+    }
+    return c;
+}
 
 } // namespace
 
@@ -33,12 +82,19 @@ void startplatform(int argc, char *argv[]) {
     }
     /* --version and --where answer here, before any need of a display. */
     settlefolder(&opts);
-    checkfont(folderfont());
+    takesettings();
+    if (!opts.pads) {
+        checkfont(folderfont());
+    }
     /* Before any file of the run is made, so none is left unfinished. */
     catchstopsignals();
     /* A malformed mapping is refused before any file of the run is made. */
     startpad(opts);
+    if (opts.pads) {
+        listpads(padfrom.empty() ? padchosenby() : padfrom);
+    }
     startrecording(opts);
+    loadstate(statefile(), &kept);
     /* Bad input is refused the same with a display or without one. */
     preparedisplay();
     holdlibrarytalk();
@@ -53,8 +109,13 @@ unsigned int startseed() {
 }
 
 SDL_Surface *openscreen() {
-    startkeys();
-    return openwindow(opts.scale, opts.fullscreen);
+    startkeys(prefs);
+    if (isatty(STDOUT_FILENO) && !replaying()) {
+        printf("%s", keyssummary(prefs).c_str());
+        fflush(stdout);
+    }
+    std::string title = "TORVANEL (" + keylabel(keysof(prefs, ROLE_LEAVE)[0]) + " leaves)";
+    return openwindow(choosewindow(), title);
 }
 
 void updatepad(SDL_Joystick *joy) {
@@ -73,6 +134,10 @@ void flipscreen(SDL_Surface *screen) {
 /* The game is over and SDL released; a recording or log that could not be
  * written is a failed run. */
 void handback() {
+    windowstate now;
+    if (windownow(&now) && *statefile() != '\0') {
+        savestate(statefile(), now);
+    }
     if (!finishrecording()) {
         exit(1);
     }

@@ -2,11 +2,19 @@
  * scaled up by a whole number, centred, black around it. */
 #include "desktop.h"
 
+#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
+
+#include "SDL_syswm.h"
+
+/* After the Xlib that SDL_syswm.h brings in. */
+#include <X11/Xutil.h>
 
 #include "picture.h"
+#include "printable.h"
 #include "screenshot.h"
 
 namespace {
@@ -14,25 +22,68 @@ namespace {
 const int WIDTH = 320;
 const int HEIGHT = 240;
 
-SDL_Surface *picture = NULL; /* what the game draws on and presents, RGB565 */
-SDL_Surface *video = NULL;   /* the window or the full screen */
-colortable colors;           /* the picture's pixels in `video`'s format */
-int depth = 16;              /* bits per pixel of `video` */
-int scale = 1;               /* of the window */
+SDL_Surface *picture = NULL;           /* what the game draws on and presents, RGB565 */
+SDL_Surface *video = NULL;             /* the window or the full screen */
+colortable colors;                     /* the picture's pixels in `video`'s format */
+int depth = 16;                        /* bits per pixel of `video` */
+int windoww = WIDTH, windowh = HEIGHT; /* out of fullscreen */
 int fullscreen = 0;
+int changed = 0; /* by the player, since the window opened */
 int desktopw = 0, desktoph = 0;
 int shown = 1, left = 0, top = 0; /* how the picture sits in `video` */
+
+int isset(const char *name) {
+    const char *value = getenv(name);
+    return value != NULL && *value != '\0';
+}
+
+/* SDL 1.2 gives a resizable window no smallest size; the window manager is
+ * told the picture's own, so that a drag stops there. Xlib is SDL's: it is
+ * only looked up, never loaded. */
+void setsmallest() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    typedef int (*sethints)(Display *, Window, XSizeHints *);
+    typedef int (*flush)(Display *);
+    void *x = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    sethints set = x != NULL ? (sethints)dlsym(x, "XSetWMNormalHints") : NULL;
+    flush done = x != NULL ? (flush)dlsym(x, "XFlush") : NULL;
+    if (set != NULL && done != NULL) {
+        XSizeHints hints;
+        memset(&hints, 0, sizeof hints);
+        hints.flags = PMinSize;
+        hints.min_width = WIDTH;
+        hints.min_height = HEIGHT;
+        if (info.info.x11.lock_func != NULL) {
+            info.info.x11.lock_func();
+        }
+        set(info.info.x11.display, info.info.x11.wmwindow, &hints);
+        done(info.info.x11.display);
+        if (info.info.x11.unlock_func != NULL) {
+            info.info.x11.unlock_func();
+        }
+    }
+    if (x != NULL) {
+        dlclose(x);
+    }
+}
 
 /* Sets the window or fullscreen mode and places the picture in it, as large
  * as whole pixels allow, centred, black around. */
 int setmode() {
     SDL_Surface *mode;
     if (fullscreen) {
-        int w = desktopw > 0 ? desktopw : WIDTH * scale;
-        int h = desktoph > 0 ? desktoph : HEIGHT * scale;
+        int w = desktopw > 0 ? desktopw : windoww;
+        int h = desktoph > 0 ? desktoph : windowh;
         mode = SDL_SetVideoMode(w, h, depth, SDL_SWSURFACE | SDL_FULLSCREEN);
     } else {
-        mode = SDL_SetVideoMode(WIDTH * scale, HEIGHT * scale, depth, SDL_SWSURFACE);
+        /* sdl12-compat scales only a window of fixed size: a player who asked
+         * it to keeps that window. */
+        Uint32 resizable = isset("SDL12COMPAT_WINDOW_SCALING") ? 0 : SDL_RESIZABLE;
+        mode = SDL_SetVideoMode(windoww, windowh, depth, SDL_SWSURFACE | resizable);
     }
     if (mode == NULL) {
         return 0;
@@ -50,6 +101,9 @@ int setmode() {
     top = (video->h - HEIGHT * shown) / 2;
     SDL_FillRect(video, NULL, SDL_MapRGB(video->format, 0, 0, 0));
     SDL_Flip(video);
+    if (!fullscreen && (video->flags & SDL_RESIZABLE)) {
+        setsmallest();
+    }
     return 1;
 }
 
@@ -75,9 +129,39 @@ int showsawindow(const char *driver) {
 const char NODISPLAY[] = "no display to open a window on";
 int pickedx11 = 0; /* SDL_VIDEODRIVER is ours, not the player's */
 
-int isset(const char *name) {
-    const char *value = getenv(name);
-    return value != NULL && *value != '\0';
+/* Never below the picture itself, and never past the screen. */
+void fitwindow(int w, int h) {
+    if (desktopw > 0 && desktoph > 0) {
+        w = w < desktopw ? w : desktopw;
+        h = h < desktoph ? h : desktoph;
+    }
+    windoww = w > WIDTH ? w : WIDTH;
+    windowh = h > HEIGHT ? h : HEIGHT;
+}
+
+/* The window of `c`: a scale, the largest that fits, or a kept size. A scale
+ * fits where --scale auto would allow it. */
+void choosewindow(const windowchoice &c) {
+    if (c.scale == UNSET) {
+        fitwindow(c.width, c.height);
+        return;
+    }
+    int fits = defaultscale(desktopw, desktoph);
+    int n = c.scale == 0 ? fits : c.scale;
+    if (c.scale > fits && desktopw > 0 && desktoph > 0) {
+        if (c.said) {
+            char line[160];
+            snprintf(line, sizeof line,
+                     "a %dx%d window (scale %d) does not fit the %dx%d screen: %dx%d (scale %d) "
+                     "instead",
+                     WIDTH * n, HEIGHT * n, n, desktopw, desktoph, WIDTH * fits, HEIGHT * fits,
+                     fits);
+            complain(line);
+        }
+        n = fits;
+    }
+    windoww = WIDTH * n;
+    windowh = HEIGHT * n;
 }
 
 int driverchosen() {
@@ -130,13 +214,13 @@ std::string sdlstartfailure(const char *what, const char *why) {
     return std::string(NODISPLAY) + ": " + unanswered() + " (SDL: " + why + ")";
 }
 
-SDL_Surface *openwindow(int wanted, int full) {
+SDL_Surface *openwindow(const windowchoice &c, const std::string &title) {
     char driver[32] = "";
     if (!driverchosen() &&
         (SDL_VideoDriverName(driver, sizeof driver) == NULL || !showsawindow(driver))) {
         fail(NODISPLAY, (unanswered() + " (SDL fell back on \"" + driver + "\")").c_str());
     }
-    SDL_WM_SetCaption("TORVANEL", "TORVANEL");
+    SDL_WM_SetCaption(title.c_str(), "TORVANEL");
     /* Only before the first mode set does SDL tell the desktop's size and
      * depth. A window of the display's own depth spares SDL converting
      * every pixel at every frame; a palette display (or SDL's dummy driver)
@@ -149,11 +233,8 @@ SDL_Surface *openwindow(int wanted, int full) {
             depth = info->vfmt->BitsPerPixel;
         }
     }
-    scale = wanted;
-    if (scale == 0) {
-        scale = defaultscale(desktopw, desktoph);
-    }
-    fullscreen = full;
+    choosewindow(c);
+    fullscreen = c.fullscreen;
 
     /* SDL's 16-bit layout, the one a plain 320x240 16-bit mode has. */
     picture = SDL_CreateRGBSurface(SDL_SWSURFACE, WIDTH, HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0);
@@ -168,7 +249,7 @@ SDL_Surface *openwindow(int wanted, int full) {
     }
     if (!opened) {
         char what[80];
-        snprintf(what, sizeof what, "cannot open a %dx%d window", WIDTH * scale, HEIGHT * scale);
+        snprintf(what, sizeof what, "cannot open a %dx%d window", windoww, windowh);
         fail(what, SDL_GetError());
     }
     releaselibrarytalk(1);
@@ -184,6 +265,7 @@ void presentwindow(SDL_Surface *screen) {
 }
 
 void switchfullscreen() {
+    changed = 1;
     fullscreen = !fullscreen;
     if (!setmode()) {
         fprintf(stderr, "torvanel: cannot switch %s: %s\n",
@@ -197,6 +279,35 @@ void switchfullscreen() {
     present();
 }
 
+void resizewindow(int w, int h) {
+    if (fullscreen || video == NULL) {
+        return;
+    }
+    int oldw = windoww, oldh = windowh;
+    fitwindow(w, h);
+    if (video->w == windoww && video->h == windowh) {
+        return;
+    }
+    changed = 1;
+    if (!setmode()) {
+        fprintf(stderr, "torvanel: cannot make the window %dx%d: %s\n", windoww, windowh,
+                SDL_GetError());
+        windoww = oldw;
+        windowh = oldh;
+        if (!setmode()) {
+            fail("cannot set the video mode again", SDL_GetError());
+        }
+    }
+    present();
+}
+
+int windownow(windowstate *s) {
+    s->width = windoww;
+    s->height = windowh;
+    s->fullscreen = fullscreen;
+    return changed;
+}
+
 int windowhidden() {
     return !(SDL_GetAppState() & SDL_APPACTIVE);
 }
@@ -204,7 +315,12 @@ int windowhidden() {
 void takescreenshot() {
     std::string name, error;
     if (savescreenshot(picture, ".", &name, &error)) {
-        printf("torvanel: saved %s\n", name.c_str());
+        /* Said in full: an installed game's folder is not where it started. */
+        char here[4096];
+        if (name[0] != '/' && getcwd(here, sizeof here) != NULL) {
+            name = std::string(here) + (strcmp(here, "/") == 0 ? "" : "/") + name;
+        }
+        printf("torvanel: saved %s\n", printable(name).c_str());
         fflush(stdout);
     } else {
         fprintf(stderr, "torvanel: no screenshot: %s\n", error.c_str());

@@ -62,10 +62,12 @@ std::string describecontrols() {
         for (int p = 0; p < MAXPADS && c.pad[p] != NOPAD; p++) {
             pad += std::string(p > 0 ? "/" : "") + padrolelabel(c.pad[p]);
         }
-        std::string line = "  " + keys;
-        line.resize(line.size() < 20 ? 20 : line.size() + 1, ' ');
+        std::string line = std::string("  ") + c.name;
+        line.resize(line.size() < 13 ? 13 : line.size() + 1, ' ');
+        line += keys;
+        line.resize(line.size() < 31 ? 31 : line.size() + 1, ' ');
         line += pad;
-        line.resize(line.size() < 44 ? 44 : line.size() + 1, ' ');
+        line.resize(line.size() < 55 ? 55 : line.size() + 1, ' ');
         text += line + c.does + "\n";
     }
     return text;

@@ -75,8 +75,8 @@ const char *padrolelabel(int padrole);
 /* The role whose settings name is `name`; -1 if none. */
 int findrole(const std::string &name);
 
-/* The table as text for --help, one line a role: its keys, its controls on
- * a standard pad, and what it does. */
+/* The table as text for --help, one line a role: its name, its keys, its
+ * controls on a standard pad, and what it does. */
 std::string describecontrols();
 
 #endif

@@ -10,28 +10,43 @@ namespace {
 /* %d: MAXSCALE, then MAXAUTOSCALE. */
 const char USAGE[] =
     "Usage: torvanel [options]\n"
-    "  --scale N        window of 320N x 240N pixels, N from 1 to %d (default 1)\n"
+    "  --scale N        window of 320N x 240N pixels, N from 1 to %d (default: the\n"
+    "                   window as it was left, else 320x240); drag it to resize it\n"
     "  --scale auto     the largest window that fits the desktop, at most %dx\n"
+    "  --default-scale N|auto\n"
+    "                   the scale where no option, setting or last window says one\n"
+    "                   (the menu entry and tools/play.sh pass auto)\n"
     "  --fullscreen     start fullscreen (Alt+Enter toggles it while playing)\n"
+    "  --window         start in a window, even if the last run ended fullscreen\n"
     "  --record FILE    record the run's pad input to FILE\n"
     "  --replay FILE    play back a recorded run instead of reading the pad\n"
     "  --fast           with --replay: play as fast as possible\n"
     "  --frame-log FILE write the CRC-32 of every presented picture to FILE\n"
     "                   (a testing aid)\n"
     "  --pad gp2x       read the pad by the handheld's button numbers\n"
-    "  --pad standard   the default layout below, whatever the pad's name\n"
+    "  --pad standard   the default layout below (Xbox numbering), whatever its name\n"
+    "  --pad playstation, --pad switch\n"
+    "                   a PlayStation 4/5 or Switch Pro pad's Linux numbering\n"
     "  --pad-map MAP    the pad's controls as an SDL game-controller mapping, e.g.\n"
     "                   \"a:b0,y:b3,start:b7,back:b6,leftshoulder:b4,rightshoulder:b5,\n"
     "                   dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1\"\n"
     "                   (a line of the controller database works as it is); without\n"
     "                   it, torvanel.pad in the game's folder (Files, below), if any\n"
-    "  --where          show the folder the game keeps its files in, and its font\n"
+    "  --pads           list the pads SDL sees and show each control as it is pressed\n"
+    "  --where          show the folder the game keeps its files in, its font, its\n"
+    "                   settings file and where it remembers the window\n"
     "  --version        show the version and the licence\n"
     "  --help           show this text\n"
     "Files: the best score (torvanel.sco), screenshots and relative recordings go to\n"
     "      the current folder if it holds the font torvanel.ttf (a portable copy),\n"
     "      else to $XDG_DATA_HOME/torvanel (~/.local/share/torvanel), made if needed.\n"
-    "Keys (by their SDL names), a standard pad, and what they do:\n";
+    "Settings: torvanel.conf beside the font in a portable copy, else in\n"
+    "      $XDG_CONFIG_HOME/torvanel (~/.config/torvanel): \"name = value\" lines, e.g.\n"
+    "      keys.start = space, return   scale = 3   fullscreen = yes   pad = switch\n"
+    "      The window's last size and fullscreen are kept in torvanel.state beside\n"
+    "      it, or in $XDG_STATE_HOME/torvanel (~/.local/state/torvanel).\n"
+    "Each control (keys.NAME in torvanel.conf), its keys by their SDL names, a\n"
+    "standard pad, and what it does:\n";
 
 /* The value of an option, given as "--name VALUE" or "--name=VALUE". */
 int takevalue(int argc, char *argv[], int *i, const char *name, const char **value,
@@ -95,7 +110,10 @@ int once(int *seen, const char *name, std::string *error) {
 optionsresult parseoptions(int argc, char *argv[], options *out, std::string *error) {
     options o;
     o.scale = 1;
+    o.scalegiven = 0;
+    o.firstscale = -1;
     o.fullscreen = 0;
+    o.window = 0;
     o.fast = 0;
     o.record = NULL;
     o.replay = NULL;
@@ -105,6 +123,8 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
     int seenpad = 0, seenpadmap = 0;
     o.version = 0;
     o.where = 0;
+    o.pads = 0;
+    int seenwindow = 0, seenfirst = 0;
     int seenscale = 0, seenfull = 0, seenfast = 0, seenrecord = 0, seenreplay = 0, seenlog = 0;
     int help = 0;
 
@@ -117,11 +137,14 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
             o.version = 1;
         } else if (strcmp(arg, "--where") == 0) {
             o.where = 1;
+        } else if (strcmp(arg, "--pads") == 0) {
+            o.pads = 1;
         } else if (isoption(arg, "--scale")) {
             if (!once(&seenscale, "--scale", error) ||
                 !takevalue(argc, argv, &i, "--scale", &value, error)) {
                 return OPTIONS_BAD;
             }
+            o.scalegiven = 1;
             if (strcmp(value, "auto") == 0) {
                 o.scale = 0;
             } else if (!readscale(value, &o.scale)) {
@@ -131,11 +154,30 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
                 *error = std::string(why) + ", not \"" + value + "\"";
                 return OPTIONS_BAD;
             }
+        } else if (isoption(arg, "--default-scale")) {
+            if (!once(&seenfirst, "--default-scale", error) ||
+                !takevalue(argc, argv, &i, "--default-scale", &value, error)) {
+                return OPTIONS_BAD;
+            }
+            if (strcmp(value, "auto") == 0) {
+                o.firstscale = 0;
+            } else if (!readscale(value, &o.firstscale)) {
+                char why[96];
+                snprintf(why, sizeof why,
+                         "--default-scale wants a whole number from 1 to %d or \"auto\"", MAXSCALE);
+                *error = std::string(why) + ", not \"" + value + "\"";
+                return OPTIONS_BAD;
+            }
         } else if (strcmp(arg, "--fullscreen") == 0) {
             if (!once(&seenfull, "--fullscreen", error)) {
                 return OPTIONS_BAD;
             }
             o.fullscreen = 1;
+        } else if (strcmp(arg, "--window") == 0) {
+            if (!once(&seenwindow, "--window", error)) {
+                return OPTIONS_BAD;
+            }
+            o.window = 1;
         } else if (strcmp(arg, "--fast") == 0) {
             if (!once(&seenfast, "--fast", error)) {
                 return OPTIONS_BAD;
@@ -161,12 +203,11 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
                 !takevalue(argc, argv, &i, "--pad", &value, error)) {
                 return OPTIONS_BAD;
             }
-            if (strcmp(value, "gp2x") == 0) {
-                o.pad = PADLAYOUT_GP2X;
-            } else if (strcmp(value, "standard") == 0) {
-                o.pad = PADLAYOUT_STANDARD;
-            } else {
-                *error = std::string("--pad wants \"gp2x\" or \"standard\", not \"") + value + "\"";
+            o.pad = padlayoutbyname(value);
+            if (o.pad == PADLAYOUT_AUTO) {
+                *error = std::string("--pad wants \"gp2x\", \"standard\", \"playstation\" or "
+                                     "\"switch\", not \"") +
+                         value + "\"";
                 return OPTIONS_BAD;
             }
         } else if (isoption(arg, "--pad-map")) {
@@ -195,6 +236,10 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
         *error = "--record and --replay cannot be used together";
         return OPTIONS_BAD;
     }
+    if (o.fullscreen && o.window) {
+        *error = "--fullscreen and --window cannot be used together";
+        return OPTIONS_BAD;
+    }
     if (o.pad != PADLAYOUT_AUTO && o.padmap != NULL) {
         *error = "--pad and --pad-map cannot be used together";
         return OPTIONS_BAD;
@@ -211,6 +256,29 @@ int defaultscale(int w, int h) {
         n--;
     }
     return n;
+}
+
+const char *padlayoutname(int layout) {
+    switch (layout) {
+    case PADLAYOUT_GP2X:
+        return "gp2x";
+    case PADLAYOUT_STANDARD:
+        return "standard";
+    case PADLAYOUT_PLAYSTATION:
+        return "playstation";
+    case PADLAYOUT_SWITCH:
+        return "switch";
+    }
+    return "auto";
+}
+
+int padlayoutbyname(const char *name) {
+    for (int layout = PADLAYOUT_GP2X; layout <= PADLAYOUT_SWITCH; layout++) {
+        if (strcmp(name, padlayoutname(layout)) == 0) {
+            return layout;
+        }
+    }
+    return PADLAYOUT_AUTO;
 }
 
 std::string optionsusage() {

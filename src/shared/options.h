@@ -6,15 +6,27 @@
 #include <string>
 
 const int MAXSCALE = 8;
-const int MAXAUTOSCALE = 4;
+const int MAXAUTOSCALE = MAXSCALE;
 
 /* --pad: the joystick's name decides, or the handheld's numbers, or the
  * default layout. */
-enum padlayout { PADLAYOUT_AUTO, PADLAYOUT_GP2X, PADLAYOUT_STANDARD };
+enum padlayout {
+    PADLAYOUT_AUTO,
+    PADLAYOUT_GP2X,
+    PADLAYOUT_STANDARD,
+    PADLAYOUT_PLAYSTATION,
+    PADLAYOUT_SWITCH
+};
+/* The --pad value for a padlayout, and back (PADLAYOUT_AUTO: none). */
+const char *padlayoutname(int layout);
+int padlayoutbyname(const char *name);
 
 struct options {
-    int scale; /* 1 unless asked; 0: the largest that fits the desktop */
+    int scale;      /* 1 unless asked; 0: the largest that fits the desktop */
+    int scalegiven; /* --scale was given: it wins over the settings and state */
+    int firstscale; /* --default-scale: where nothing else chooses; -1: none */
     int fullscreen;
+    int window; /* --window: not fullscreen, whatever was remembered */
     int fast;
     const char *record;   /* NULL: none */
     const char *replay;   /* NULL: none */
@@ -23,6 +35,7 @@ struct options {
     const char *padmap;   /* --pad-map; NULL: none */
     int version;          /* --version: say it and leave */
     int where;            /* --where: say which folders are used and leave */
+    int pads;             /* --pads: list the pads, show their controls as pressed */
 };
 
 enum optionsresult { OPTIONS_RUN, OPTIONS_HELP, OPTIONS_BAD };

@@ -44,7 +44,13 @@ TEST(Options, NoneMeansThePlainGame) {
     Parsed p = parse({});
     ASSERT_EQ(p.result, OPTIONS_RUN);
     EXPECT_EQ(p.opts.scale, 1) << "the plain 320x240 window unless asked";
+    EXPECT_FALSE(p.opts.scalegiven) << "the settings or the window as it was left decide";
     EXPECT_FALSE(p.opts.fullscreen);
+    EXPECT_FALSE(p.opts.window);
+    EXPECT_EQ(p.opts.firstscale, -1);
+    EXPECT_EQ(parse({"--default-scale", "auto"}).opts.firstscale, 0);
+    EXPECT_EQ(parse({"--default-scale=3"}).opts.firstscale, 3);
+    EXPECT_FALSE(parse({"--default-scale=3"}).opts.scalegiven);
     EXPECT_FALSE(p.opts.fast);
     EXPECT_EQ(p.record, "");
     EXPECT_EQ(p.replay, "");
@@ -61,6 +67,8 @@ TEST(Options, PadChoices) {
     } cases[] = {
         {{"--pad", "gp2x"}, PADLAYOUT_GP2X, ""},
         {{"--pad=standard"}, PADLAYOUT_STANDARD, ""},
+        {{"--pad", "playstation"}, PADLAYOUT_PLAYSTATION, ""},
+        {{"--pad", "switch"}, PADLAYOUT_SWITCH, ""},
         {{"--pad-map", "a:b0,y:b3"}, PADLAYOUT_AUTO, "a:b0,y:b3"},
         {{"--pad-map=-leftx:b13"}, PADLAYOUT_AUTO, "-leftx:b13"},
     };
@@ -123,6 +131,8 @@ TEST(Options, VersionAndWhereAreFlagsOfTheirOwn) {
     ASSERT_EQ(where.result, OPTIONS_RUN);
     EXPECT_TRUE(where.opts.where);
     EXPECT_EQ(parse({"--where=yes"}).result, OPTIONS_BAD) << "they take no value";
+    EXPECT_TRUE(parse({"--pads"}).opts.pads);
+    EXPECT_FALSE(none.opts.pads);
 }
 
 TEST(Options, BadCommandLinesAreRefusedWithAReason) {
@@ -153,8 +163,12 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"game.rpl"}, "game.rpl"},
         {{"--fullscreen=yes"}, "--fullscreen=yes"},
         {{"--pad"}, "--pad needs a value"},
-        {{"--pad", "xbox"}, "\"gp2x\" or \"standard\""},
-        {{"--pad", "GP2X"}, "\"gp2x\" or \"standard\""},
+        {{"--pad", "xbox"}, "\"gp2x\", \"standard\", \"playstation\" or \"switch\""},
+        {{"--pad", "GP2X"}, "\"gp2x\", \"standard\""},
+        {{"--fullscreen", "--window"}, "together"},
+        {{"--default-scale", "9"}, "--default-scale wants a whole number from 1 to 8"},
+        {{"--default-scale"}, "--default-scale needs a value"},
+        {{"--window", "--window"}, "twice"},
         {{"--pad", "gp2x", "--pad", "standard"}, "twice"},
         {{"--pad-map"}, "--pad-map needs a value"},
         {{"--pad-map", "a:b0", "--pad-map", "y:b3"}, "twice"},
@@ -170,13 +184,14 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
 }
 
 // At most the desktop's width and 90 % of its height, room left for panels
-// and a title bar; at most 4.
+// and a title bar; at most 8, the largest --scale.
 TEST(Options, DefaultScaleIsTheLargestWindowThatFitsWithRoomAround) {
     struct Case {
         int w, h, scale;
     } cases[] = {
-        {1920, 1080, 4}, {1920, 1200, 4}, {2560, 1440, 4}, {3840, 2160, 4}, {7680, 4320, 4},
-        {1280, 1067, 4}, // 960 rows need 1067: 90 % of 1066 is 959.4
+        {1920, 1080, 4}, {1920, 1200, 4}, {2560, 1440, 5}, {3840, 2160, 8}, {7680, 4320, 8},
+        {2560, 1920, 7}, {2560, 2134, 8}, // 1920 rows need 2134
+        {2559, 4320, 7}, {1280, 1067, 4}, // 960 rows need 1067: 90 % of 1066 is 959.4
         {1280, 1066, 3}, {1279, 1440, 3}, {1280, 1024, 3}, {1600, 900, 3},  {1440, 900, 3},
         {1366, 768, 2},  {1024, 768, 2},  {1280, 720, 2},  {1280, 800, 3},  {800, 600, 2},
         {960, 534, 2},   {960, 533, 1},   {639, 1080, 1},  {640, 480, 1},   {320, 240, 1},

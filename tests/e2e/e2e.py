@@ -30,7 +30,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xdriver import PATIENCE, Failure, Xserver, dieswithparent, waitfor  # noqa: E402
+from xdriver import (HEIGHT, PATIENCE, WIDTH, Failure, Picture, Xserver,  # noqa: E402
+                     dieswithparent, waitfor)
 
 GREEN = (51, 198, 43)
 GREY = (180, 180, 180)
@@ -86,11 +87,15 @@ def runs(values):
 class Game:
     """One run of the program in its own scratch directory."""
 
-    def __init__(self, suite, withfont=True, score=None, env=None, options=()):
+    def __init__(self, suite, withfont=True, score=None, env=None, options=(), dir=None,
+                 settings=None):
         self.suite = suite
         self.x = suite.x
-        self.dir = tempfile.mkdtemp(prefix="torvanel-e2e-")
-        if withfont:
+        self.dir = dir or tempfile.mkdtemp(prefix="torvanel-e2e-")
+        if settings is not None:
+            with open(os.path.join(self.dir, "torvanel.conf"), "w") as f:
+                f.write(settings)
+        if withfont and not os.path.exists(os.path.join(self.dir, "torvanel.ttf")):
             os.symlink(os.path.abspath(suite.args.font), os.path.join(self.dir, "torvanel.ttf"))
         if score is not None:
             self.writescore(score)
@@ -99,10 +104,11 @@ class Game:
             environment["LD_LIBRARY_PATH"] = os.path.abspath(suite.args.load)
         environment.update(env or {})
         self.stderr = open(os.path.join(self.dir, "stderr"), "w+")
+        self.stdout = open(os.path.join(self.dir, "stdout"), "w+")
         self.proc = subprocess.Popen([os.path.abspath(suite.args.program)] + list(options),
                                      cwd=self.dir,
                                      env=environment, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=self.stderr,
+                                     stdout=self.stdout, stderr=self.stderr,
                                      preexec_fn=dieswithparent)
         self.win = None
 
@@ -139,6 +145,11 @@ class Game:
         self.stderr.flush()
         self.stderr.seek(0)
         return self.stderr.read().strip()
+
+    def said(self):
+        self.stdout.flush()
+        self.stdout.seek(0)
+        return self.stdout.read()
 
     def capture(self):
         pic = self.x.capture(self.win)
@@ -239,6 +250,7 @@ class Game:
             self.proc.kill()
             self.proc.wait()
         self.stderr.close()
+        self.stdout.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -305,9 +317,11 @@ def test_title(suite):
     """The six lines in their colours and places, and nothing else."""
     game = suite.game().open()
     pic = game.waitpicture("the title screen", istitle)
-    # With no options, the plain 320x240 window.
+    # With no options, the plain 320x240 window, its title naming the way out.
     if game.x.size(game.win) != (320, 240) or pic.scaled:
         raise Failure("the window is %s, expected the plain 320x240" % (game.x.size(game.win),))
+    if game.x.title(game.win) != "TORVANEL (Escape leaves)":
+        raise Failure("the window's title is %r" % game.x.title(game.win))
     lit = pic.lit()
     stray = [(x, y) for x, y, _ in lit if not (20 <= x < 200 and 20 <= y < 104)]
     if stray:
@@ -646,6 +660,11 @@ def test_screenshot(suite):
     with open(os.path.join(game.dir, "torvanel-0001.png"), "rb") as f:
         if f.read() != b"taken":
             raise Failure("a screenshot overwrote torvanel-0001.png")
+    # Said with the folder, wherever the game runs.
+    want = "".join("torvanel: saved %s\n" % os.path.join(os.path.realpath(game.dir), name)
+                   for name in ("torvanel-0002.png", "torvanel-0003.png"))
+    if game.said() != want:
+        raise Failure("F12 said %r, expected %r" % (game.said(), want))
     game.waitpicture("the title screen after the screenshots", istitle)
     game.tap("Escape")
     game.expectexit(0, "Escape after the screenshots")
@@ -677,6 +696,164 @@ def test_fullscreen(suite):
         raise Failure("Alt+Enter started a game")
     game.tap("Escape")
     game.expectexit(0, "Escape after going fullscreen and back")
+
+
+def test_settingskeys(suite):
+    """keys.start = space in torvanel.conf: Space starts a game, Return no
+    longer does; the window's title names the key that leaves."""
+    game = suite.game(settings="# Space to start\nkeys.start = space\nkeys.leave = q\n").open()
+    game.waitpicture("the title screen", istitle)
+    if game.x.title(game.win) != "TORVANEL (Q leaves)":
+        raise Failure("the window's title is %r" % game.x.title(game.win))
+    game.tap("Return")
+    time.sleep(FARAPART)
+    if not istitle(game.picture()):
+        raise Failure("Return started a game with keys.start = space")
+    game.tap("space")
+    game.waitpicture("the game to start on Space", isplay)
+    game.tap("Escape")
+    time.sleep(FARAPART)
+    if game.proc.poll() is not None:
+        raise Failure("Escape still left with keys.leave = q")
+    game.tap("q")
+    game.expectexit(0, "Q in play")
+
+
+def placed(window):
+    """(scale, left, top) of the game's picture in a window's pixels, or None:
+    the largest whole scale that fits, centred, black around it, every game
+    pixel a whole square of one colour."""
+    w, h, rgb = window
+    n = min(w // WIDTH, h // HEIGHT)
+    left, top = (w - WIDTH * n) // 2, (h - HEIGHT * n) // 2
+
+    def at(x, y):
+        i = 3 * (y * w + x)
+        return rgb[i:i + 3]
+    black = bytes(3)
+    for y in range(0, h, 7):
+        for x in list(range(0, left)) + list(range(left + WIDTH * n, w)):
+            if at(x, y) != black:
+                return None
+    for x in range(0, w, 7):
+        for y in list(range(0, top)) + list(range(top + HEIGHT * n, h)):
+            if at(x, y) != black:
+                return None
+    for gy in range(0, HEIGHT, 3):
+        for gx in range(0, WIDTH, 3):
+            c = at(left + gx * n, top + gy * n)
+            if any(at(left + gx * n + dx, top + gy * n + dy) != c
+                   for dx in (0, n - 1) for dy in (0, n - 1)):
+                return None
+    return n, left, top
+
+
+def shownpicture(game, screen=False):
+    """The game's picture wherever it sits in the window (or on the whole
+    screen: SDL 1.2 shows fullscreen in a window of its own, untitled), or
+    None while it is not placed as it should be."""
+    got = game.x.pixels(game.x.root if screen else game.win)
+    where = placed(got) if got else None
+    if where is None:
+        return None
+    w, _, rgb = got
+    n, left, top = where
+    out = bytearray()
+    for y in range(HEIGHT):
+        row = 3 * ((top + y * n) * w + left)
+        for x in range(WIDTH):
+            out += rgb[row + 3 * x * n:row + 3 * x * n + 3]
+    return Picture(bytes(out), n > 1)
+
+
+def test_resize(suite):
+    """The window can be resized: the picture at the largest whole scale that
+    fits, centred on black, never smaller than 320x240; the size comes back
+    at the next start, over --default-scale."""
+    game = suite.game(options=["--default-scale", "2"]).open()
+    title = game.waitpicture("the title screen", istitle)
+    if game.x.size(game.win) != (640, 480):
+        raise Failure("--default-scale 2 with nothing kept gave %s" % (game.x.size(game.win),))
+    low, high = game.x.sizelimits(game.win)
+    if high is not None and high == low:
+        raise Failure("the window's size hints forbid resizing: min %s, max %s" % (low, high))
+    # sdl12-compat's SDL2 keeps the hints its own; there only the game's own
+    # floor below holds.
+    if not suite.args.sdl12compat and low != (WIDTH, HEIGHT):
+        raise Failure("the window asks for a smallest size of %s, not 320x240" % (low,))
+    # The screen is 800x600: a window can take the whole of it.
+    for size, scale in (((700, 560), 2), ((200, 150), 1), ((960, 720), 2), ((651, 499), 2)):
+        game.x.resize(game.win, *size)
+        want = (min(max(size[0], WIDTH), 800), min(max(size[1], HEIGHT), 600))
+        waitfor("a %dx%d window" % want, lambda: game.x.size(game.win) == want)
+
+        def shown():
+            got = game.x.pixels(game.win)
+            if got is None or (got[0], got[1]) != want or (placed(got) or (0,))[0] != scale:
+                return False
+            return shownpicture(game) == title
+        waitfor("the title at %dx, whole pixels, centred in %dx%d" % ((scale,) + want), shown)
+    game.tap("Escape")
+    game.expectexit(0, "Escape after resizing")
+    again = suite.game(dir=game.dir, options=["--default-scale", "2"]).open()
+    if again.x.size(again.win) != (651, 499):
+        raise Failure("the next start's window is %s, not the 651x499 it was left" %
+                      (again.x.size(again.win),))
+    again.tap("Escape")
+    again.expectexit(0, "Escape in the remembered window")
+    third = suite.game(dir=game.dir, options=["--scale", "2"]).open()
+    if third.x.size(third.win) != (640, 480):
+        raise Failure("--scale 2 gave %s, not 640x480" % (third.x.size(third.win),))
+    third.tap("Escape")
+    third.expectexit(0, "Escape with --scale 2")
+
+
+def test_remembered(suite):
+    """Fullscreen, chosen with Alt+Enter, comes back at the next start, and
+    so does the window after leaving it; --window overrides it for a run."""
+    def windowsize():
+        found = game.x.windows("TORVANEL")
+        return game.x.size(found[0]) if found else None
+
+    def altenter():
+        time.sleep(FEWFRAMES)
+        game.x.down("Alt_L")
+        try:
+            game.tap("Return")
+        finally:
+            game.x.up("Alt_L")
+
+    game = suite.game().open()
+    game.waitpicture("the title screen", istitle)
+    altenter()
+    waitfor("fullscreen after Alt+Enter", lambda: windowsize() == (800, 600))
+    game.win = game.x.windows("TORVANEL")[0]
+    game.x.focus(game.win)
+    game.tap("Escape")
+    game.expectexit(0, "Escape in fullscreen")
+    for options, want in (([], (800, 600)), (["--window"], (320, 240)), ([], (800, 600))):
+        game = suite.game(dir=game.dir, options=options).open()
+        if windowsize() != want:
+            raise Failure("started with %s: %s, expected %s" % (options, windowsize(), want))
+        full = want != (WIDTH, HEIGHT)
+        waitfor("the title screen, started with %s" % options,
+                lambda: istitle(shownpicture(game, full) or Picture(bytes(3 * WIDTH * HEIGHT), 0)))
+        game.tap("Escape")
+        game.expectexit(0, "Escape, started with %s" % options)
+    game = suite.game(dir=game.dir).open()
+    waitfor("the title screen in fullscreen",
+            lambda: istitle(shownpicture(game, True) or Picture(bytes(3 * WIDTH * HEIGHT), 0)))
+    altenter()
+    waitfor("the window after Alt+Enter", lambda: windowsize() == (320, 240))
+    game.win = game.x.windows("TORVANEL")[0]
+    game.x.focus(game.win)
+    game.tap("Escape")
+    game.expectexit(0, "Escape in the window")
+    game = suite.game(dir=game.dir).open()
+    if windowsize() != (320, 240):
+        raise Failure("the window left last time came back as %s" % (windowsize(),))
+    game.tap("Escape")
+    game.expectexit(0, "Escape")
 
 
 TESTS = {name[5:]: f for name, f in globals().items() if name.startswith("test_")}

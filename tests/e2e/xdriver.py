@@ -83,6 +83,16 @@ class _XWindowAttributes(ctypes.Structure):
     ]
 
 
+class _XSizeHints(ctypes.Structure):
+    _fields_ = [("flags", ctypes.c_long)] + [(n, ctypes.c_int) for n in (
+        "x", "y", "width", "height", "min_width", "min_height", "max_width", "max_height",
+        "width_inc", "height_inc", "min_aspect_x", "min_aspect_y", "max_aspect_x",
+        "max_aspect_y", "base_width", "base_height", "win_gravity")]
+
+
+P_MINSIZE, P_MAXSIZE = 16, 32
+
+
 class _XClientMessageEvent(ctypes.Structure):
     _fields_ = [
         ("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
@@ -121,6 +131,11 @@ _x.XSendEvent.argtypes = [ctypes.c_void_p, c_window, ctypes.c_int, ctypes.c_long
 _x.XSetInputFocus.argtypes = [ctypes.c_void_p, c_window, ctypes.c_int, ctypes.c_ulong]
 _x.XWarpPointer.argtypes = [ctypes.c_void_p, c_window, c_window, ctypes.c_int, ctypes.c_int,
                             ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
+_x.XMoveResizeWindow.argtypes = [ctypes.c_void_p, c_window, ctypes.c_int, ctypes.c_int,
+                                 ctypes.c_uint, ctypes.c_uint]
+_x.XGetWMNormalHints.argtypes = [ctypes.c_void_p, c_window, ctypes.c_void_p,
+                                 ctypes.POINTER(ctypes.c_long)]
+_x.XFetchName.restype = ctypes.c_int
 _x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 _x.XUnmapWindow.argtypes = [ctypes.c_void_p, c_window]
 _x.XMapWindow.argtypes = [ctypes.c_void_p, c_window]
@@ -300,11 +315,13 @@ class Xserver:
         return None if _xerrors else attributes
 
     def windows(self, title):
-        """Mapped top-level windows with this title."""
+        """Mapped top-level windows with this title, or this title and a
+        note in brackets after it ("TORVANEL (Escape leaves)")."""
         _x.XSync(self.dpy, 0)
         found = []
         for window in self._children(self.root):
-            if self._name(window) == title:
+            name = self._name(window)
+            if name == title or (name or "").startswith(title + " ("):
                 a = self._attributes(window)
                 if a is not None and a.map_state == IS_VIEWABLE:
                     found.append(window)
@@ -317,6 +334,50 @@ class Xserver:
     def size(self, window):
         a = self._attributes(window)
         return (a.width, a.height) if a else None
+
+    def title(self, window):
+        return self._name(window)
+
+    def resize(self, window, width, height):
+        """Resizes the window as a player dragging its corner would, moved to
+        the screen's corner so that all of it can be read back."""
+        _x.XMoveResizeWindow(self.dpy, window, 0, 0, width, height)
+        _x.XSync(self.dpy, 0)
+
+    def sizelimits(self, window):
+        """The (min, max) sizes the window asks of a window manager, None
+        for either it leaves open."""
+        hints, supplied = _XSizeHints(), ctypes.c_long()
+        if not _x.XGetWMNormalHints(self.dpy, window, ctypes.byref(hints),
+                                    ctypes.byref(supplied)):
+            return None, None
+        low = (hints.min_width, hints.min_height) if hints.flags & P_MINSIZE else None
+        high = (hints.max_width, hints.max_height) if hints.flags & P_MAXSIZE else None
+        return low, high
+
+    def pixels(self, window):
+        """(width, height, rgb) of the whole window, 3 bytes a pixel, or None."""
+        a = self._attributes(window)
+        if a is None:
+            return None
+        del _xerrors[:]
+        image = _x.XGetImage(self.dpy, window, 0, 0, a.width, a.height, ~0, ZPIXMAP)
+        _x.XSync(self.dpy, 0)
+        if not image or _xerrors:
+            return None
+        try:
+            im = image.contents
+            data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+            w, h, stride = im.width, im.height, im.bytes_per_line
+        finally:
+            _DESTROYIMAGE(image.contents.destroy_image)(image)
+        out = bytearray(3 * w * h)
+        for y in range(h):
+            row = data[y * stride:y * stride + 4 * w]
+            out[3 * w * y + 0:3 * w * (y + 1):3] = row[2::4]
+            out[3 * w * y + 1:3 * w * (y + 1):3] = row[1::4]
+            out[3 * w * y + 2:3 * w * (y + 1):3] = row[0::4]
+        return w, h, bytes(out)
 
     def capture(self, window):
         """The window's picture, or None if it cannot be read now."""
@@ -347,11 +408,14 @@ class Xserver:
             out[1::3] = data[1::4]
             out[2::3] = data[0::4]
             return Picture(bytes(out), False)
-        # A scaled window: read each game pixel at its centre.
+        # A scaled window: read each game pixel at its centre, the picture
+        # as large as whole pixels fit, centred (a resized window).
         out = bytearray()
-        cols = [4 * ((2 * x + 1) * w // (2 * WIDTH)) for x in range(WIDTH)]
+        n = max(1, min(w // WIDTH, h // HEIGHT))
+        left, top = max(0, (w - WIDTH * n) // 2), max(0, (h - HEIGHT * n) // 2)
+        cols = [4 * (left + (2 * x + 1) * n // 2) for x in range(WIDTH)]
         for y in range(HEIGHT):
-            row = ((2 * y + 1) * h // (2 * HEIGHT)) * stride
+            row = (top + (2 * y + 1) * n // 2) * stride
             for c in cols:
                 i = row + c
                 out += bytes((data[i + 2], data[i + 1], data[i]))

@@ -525,3 +525,65 @@ TEST(BuiltProgramCommandLine, SignalsWhileTheRunIsFinishedLoseNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// The settings file: where --where says it is, portable or installed, read
+// before anything starts and refused whole, in one line naming its line.
+TEST(BuiltProgramCommandLine, TheSettingsFileIsWhereWhereSaysAndRefusedBeforeAnythingStarts) {
+    support::ScratchDir dir;
+    fs::path here = fs::current_path();
+    std::string portable = (here / "torvanel.conf").string();
+    Outcome where = run({"--where"});
+    EXPECT_NE(where.out.find("\nsettings: " + portable + "\n"), std::string::npos) << where.out;
+    EXPECT_NE(where.out.find("\nwindow: " + (here / "torvanel.state").string() + "\n"),
+              std::string::npos)
+        << where.out;
+
+    std::ofstream("torvanel.conf")
+        << "# Space to start\nkeys.start = space\nkeys.select = escape\n";
+    Outcome bad = run({"--record", "run.rpl", "--frame-log", "f.log"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "torvanel: " + portable +
+                           ":3: \"escape\" is already keys.leave's key (by default): give "
+                           "keys.leave another\n");
+    EXPECT_FALSE(fs::exists("run.rpl.unfinished") || fs::exists("f.log")) << "nothing made";
+    std::ofstream("torvanel.conf") << "keys.start = space, return\nkeys.select = p\n";
+    EXPECT_EQ(run({"--replay", "none.rpl"}).err.find(portable), std::string::npos)
+        << "a good file is taken";
+
+    // Installed: the XDG config and state folders, a relative one ignored.
+    support::ScratchDir installed(false);
+    fs::path home = fs::current_path();
+    struct Case {
+        support::Environment env;
+        fs::path settings, state;
+    } cases[] = {
+        {{{"XDG_CONFIG_HOME", (home / "config").string()},
+          {"XDG_STATE_HOME", (home / "state").string()}},
+         home / "config/torvanel/torvanel.conf",
+         home / "state/torvanel/torvanel.state"},
+        {{{"XDG_CONFIG_HOME", "config"}, {"XDG_STATE_HOME", ""}, {"HOME", (home / "me").string()}},
+         home / "me/.config/torvanel/torvanel.conf",
+         home / "me/.local/state/torvanel/torvanel.state"},
+    };
+    for (const Case &c : cases) {
+        support::Environment env = c.env;
+        env.push_back({"XDG_DATA_HOME", (home / "data").string()});
+        env.push_back({"SDL_VIDEODRIVER", "dummy"});
+        Outcome w = support::runprogram({"--where"}, env);
+        EXPECT_NE(w.out.find("\nsettings: " + c.settings.string() + "\n"), std::string::npos)
+            << w.out;
+        EXPECT_NE(w.out.find("\nwindow: " + c.state.string() + "\n"), std::string::npos) << w.out;
+        fs::create_directories(c.settings.parent_path());
+        std::ofstream(c.settings) << "scale = 9\n";
+        Outcome o = support::runprogram({}, env);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, "torvanel: " + c.settings.string() +
+                             ":1: scale wants a whole number from 1 to 8 or \"auto\", not "
+                             "\"9\"\n");
+        EXPECT_FALSE(fs::exists(c.state)) << "the game writes no state it was not given";
+    }
+}
+
+} // namespace

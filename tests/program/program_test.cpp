@@ -345,6 +345,136 @@ TEST_F(BuiltProgramWithPad, AWholeRunWithThePlayersOwnPadAndNoKeyboard) {
     }
 }
 
+// Every pad the game knows, on its Linux driver's numbering and with no
+// mapping: each of its 14 controls does what it does on an Xbox pad, and
+// the game reads the same as the same run on the game's own buttons.
+TEST_F(BuiltProgramWithPad, EveryKnownPadPlaysWithoutAMapping) {
+    Script keys = parse("2; 1 start; 1; 10 up; 10 up; 10 down; 10 down; 5 right; 5 left; "
+                        "5 right; 5 left; 15 aimup; 15 aimdown; 2 select; 10; 2 select; 10; "
+                        "3 L; 3 R");
+    ASSERT_EQ(play(handheld(keys), {"--record", "keys.rpl"}), 0);
+    std::vector<Buttons> read = recorded("keys.rpl");
+
+    struct Numbering {
+        const char *what, *name, *controls;
+        int start, back, a, y, l, r;
+        const char *up, *down, *left, *right; // the d-pad
+    } pads[] = {
+        {"Xbox 360 (xpad)", XBOX, "11 1 6", 7, 6, 0, 3, 4, 5, "h0.1", "h0.4", "h0.8", "h0.2"},
+        {"Xbox Series, its Share counted by SDL2", "Microsoft Xbox Series S|X Controller", "12 1 6",
+         7, 6, 0, 3, 4, 5, "h0.1", "h0.4", "h0.8", "h0.2"},
+        {"Xbox 360, the joystick interface", XBOX, "11 0 8", 7, 6, 0, 3, 4, 5, "a7=-32767",
+         "a7=32767", "a6=-32767", "a6=32767"},
+        {"PlayStation 4 (hid-sony)", "Sony Interactive Entertainment Wireless Controller", "13 1 6",
+         9, 8, 0, 2, 4, 5, "h0.1", "h0.4", "h0.8", "h0.2"},
+        {"PlayStation 4 over Bluetooth", "Wireless Controller", "13 1 6", 9, 8, 0, 2, 4, 5, "h0.1",
+         "h0.4", "h0.8", "h0.2"},
+        {"PlayStation 4, the joystick interface", "Sony Computer Entertainment Wireless Controller",
+         "13 0 8", 9, 8, 0, 2, 4, 5, "a7=-32767", "a7=32767", "a6=-32767", "a6=32767"},
+        {"PlayStation 5 (hid-playstation)",
+         "Sony Interactive Entertainment DualSense Wireless Controller", "13 1 6", 9, 8, 0, 2, 4, 5,
+         "h0.1", "h0.4", "h0.8", "h0.2"},
+        {"Switch Pro (hid-nintendo)", "Nintendo Switch Pro Controller", "14 1 4", 10, 9, 0, 2, 5, 6,
+         "h0.1", "h0.4", "h0.8", "h0.2"},
+        {"Switch Pro, the joystick interface", "Nintendo Switch Pro Controller", "14 0 6", 10, 9, 0,
+         2, 5, 6, "a5=-32767", "a5=32767", "a4=-32767", "a4=32767"},
+        {"a pad presenting as a Switch Pro", "Pro Controller", "14 1 4", 10, 9, 0, 2, 5, 6, "h0.1",
+         "h0.4", "h0.8", "h0.2"},
+        {"SDL2's numbering, through sdl12-compat", "PS4 Controller", "16 0 6", 6, 4, 0, 3, 9, 10,
+         "b11", "b12", "b13", "b14"},
+    };
+    for (const Numbering &p : pads) {
+        SCOPED_TRACE(p.what);
+        auto b = [](int n) { return "b" + std::to_string(n); };
+        std::string raw = "2; 1 " + b(p.start) + "; 1; 10 " + p.up + "; 10 a1=-32768; 10 " +
+                          p.down + "; 10 a1=32767; 5 " + p.right + "; 5 " + p.left +
+                          "; 5 a0=32767; 5 a0=-32768; 15 " + b(p.y) + "; 15 " + b(p.a) + "; 2 " +
+                          b(p.back) + "; 10; 2 " + b(p.back) + "; 10; 3 " + b(p.l) + "; 3 " +
+                          b(p.r) + "; then " + b(p.l) + " " + b(p.r);
+        std::filesystem::remove("torvanel.sco");
+        ASSERT_EQ(play(ownpad(p.name, p.controls, raw), {"--record", "pad.rpl"}), 0)
+            << "left with the shoulders";
+        EXPECT_EQ(recorded("pad.rpl"), read);
+    }
+}
+
+// A pad the game does not know is read as an Xbox pad, and the player is
+// told once how to give it a mapping; a layout chosen by the player, or a
+// known pad's name with counts that do not fit, is said nothing about.
+TEST_F(BuiltProgramWithPad, AnUnknownPadIsSaidInOneLine) {
+    struct Case {
+        const char *name, *controls;
+        std::vector<std::string> options;
+        const char *said;
+    } cases[] = {
+        {"USB Gamepad",
+         "12 1 4",
+         {},
+         "torvanel: the pad \"USB Gamepad\" (12 buttons, 4 axes, 1 hat) is not one the game "
+         "knows: read as an Xbox pad. Give it a mapping with --pad-map or torvanel.pad; "
+         "torvanel --pads shows its controls\n"},
+        {"Wireless Controller",
+         "17 0 4",
+         {},
+         "torvanel: the pad \"Wireless Controller\" (17 buttons, 4 axes, 0 hats) is not one "
+         "the game knows: read as an Xbox pad. Give it a mapping with --pad-map or "
+         "torvanel.pad; torvanel --pads shows its controls\n"},
+        {"USB Gamepad", "12 1 4", {"--pad", "standard"}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--record", "pad.rpl"});
+        auto [status, out, err] =
+            runprogram(options, withpad(ownpad(c.name, c.controls, "1; 1 b7; 1; then b4 b5")));
+        EXPECT_EQ(status, 0) << err;
+        EXPECT_EQ(err, c.said);
+    }
+    // --pad switch reads a pad of any name by the Switch's numbers.
+    auto [status, out, err] =
+        runprogram({"--pad", "switch", "--record", "pad.rpl"},
+                   withpad(ownpad("USB Gamepad", "14 1 4", "1; 1 b10; 1; then b5 b6")));
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(recorded("pad.rpl"), (std::vector<Buttons>{0, START, 0, EXIT}));
+}
+
+// --pads names each pad, its counts and how the game reads it, then each
+// control as it is pressed, until it is stopped; it needs no display.
+TEST_F(BuiltProgramWithPad, PadsListsThePadAndItsControlsAsPressed) {
+    const char *raw = "1 a2=-32768; 2 b9 a2=-32768; 2 h0.1 a2=-32768; 1 h0.3 a2=-32768; "
+                      "2 a1=-30000 a2=-32768; 2 a2=32767; then";
+    struct Case {
+        std::vector<std::string> options;
+        const char *file, *how;
+    } cases[] = {
+        {{}, nullptr, "read as a PlayStation 4 or 5 pad (hid-sony, hid-playstation)"},
+        {{"--pad-map", "a:b1,start:b3"}, nullptr, "read by the layout chosen in --pad-map"},
+        {{}, "a:b1\n", "read by the layout chosen in torvanel.pad"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.file)
+            std::ofstream("torvanel.pad") << c.file;
+        support::Environment pad =
+            withpad(ownpad("Sony Interactive Entertainment Wireless Controller", "13 1 6", raw));
+        pad.push_back({"FAKEPAD_RAISE", "14," + std::to_string(SIGTERM)});
+        std::vector<std::string> options = c.options;
+        options.insert(options.begin(), "--pads");
+        auto [status, out, err] =
+            runprogram(options, pad, {"/usr/bin/env", "-u", "DISPLAY", "-u", "SDL_VIDEODRIVER"});
+        EXPECT_EQ(status, 0) << err;
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(out, std::string("pad 0: \"Sony Interactive Entertainment Wireless "
+                                   "Controller\", 13 buttons, 6 axes, 1 hat\n       ") +
+                           c.how +
+                           "\nPress the pads' controls to see their names in a mapping (b3: "
+                           "button 3, h0.1: hat 0 up,\n-a1: axis 1's negative half). Ctrl+C "
+                           "ends.\npad 0: b9\npad 0: h0.1\npad 0: h0.2\npad 0: -a1\npad 0: "
+                           "+a2\n");
+        std::filesystem::remove("torvanel.pad");
+    }
+}
+
 // What the game reads at each poll of a game, for one pad's controls.
 TEST_F(BuiltProgramWithPad, WhatThePadsControlsHoldPollByPoll) {
     const std::string Z = "12000", Z1 = "12001"; // the dead zone's edge
