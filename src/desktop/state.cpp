@@ -82,9 +82,15 @@ int savestate(const char *path, const windowstate &s) {
             return 0;
         }
     }
-    std::string text = formatstate(s), why;
-    if (!savefile(path, text.data(), text.size(), &why)) {
-        complain("the window's size is not kept: " + why);
+    /* Whole or not at all, as a recording is written. */
+    std::string text = formatstate(s);
+    pendingfile out;
+    clearpending(&out);
+    if (!beginpending(&out, path) || fwrite(text.data(), 1, text.size(), out.file) != text.size() ||
+        !endpending(&out)) {
+        std::string why = strerror(errno);
+        droppending(&out);
+        complain(std::string("the window's size is not kept: cannot write ") + path + ": " + why);
         return 0;
     }
     return 1;
