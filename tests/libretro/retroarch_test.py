@@ -12,6 +12,8 @@ Every RetroArch runs in a scratch home with a configuration of its own and
 ends by itself: after --max-frames, or when the core asks it to shut down.
 
   retroarch_test.py CASE --core SO --corerun EXE --padscript EXE --replays DIR
+  retroarch_test.py installed --core FOLDER --info FOLDER ...  (the core as
+      installed: RetroArch finds it by its name in FOLDER)
 """
 import argparse
 import os
@@ -89,7 +91,7 @@ def picturecrc(path):
 class Scratch:
     """A home, a save and a system folder, and RetroArch's configuration."""
 
-    def __init__(self, root, drivers):
+    def __init__(self, root, drivers, settings=None):
         self.root = root
         self.home = os.path.join(root, "home")
         self.saves = os.path.join(root, "saves")
@@ -108,6 +110,8 @@ class Scratch:
             f.write('pause_nonactive = "false"\n')
             # The core's shutdown ends RetroArch, not a dummy core in its place.
             f.write('load_dummy_on_core_shutdown = "false"\n')
+            for key, value in (settings or {}).items():
+                f.write('%s = "%s"\n' % (key, value))
         self.drivers = os.path.join(root, "drivers.cfg")
         with open(self.drivers, "w") as f:
             for key, value in drivers.items():
@@ -124,7 +128,7 @@ class Scratch:
         return env
 
     def command(self, core, content, frames, shot):
-        cmd = ["retroarch", "--config=" + self.config, "--appendconfig=" + self.drivers,
+        cmd = ["retroarch", "-v", "--config=" + self.config, "--appendconfig=" + self.drivers,
                "-L", core]
         if content:
             cmd.append(content)
@@ -213,11 +217,29 @@ class Test:
               % (self.sco.hex(), got))
 
 
+    def installed(self):
+        """The installed core, loaded by its name from the folders Debian's
+        RetroArch looks in (here the unpacked package's)."""
+        s = Scratch(os.path.join(self.root, "ra"), HEADLESS,
+                    {"libretro_directory": self.args.core, "libretro_info_path": self.args.info,
+                     "core_info_cache_enable": "false"})
+        shot = os.path.join(self.root, "60.png")
+        log = s.run("torvanel", self.content, 60, shot)
+        if not re.search(r'"torvanel" matches core file "%s/torvanel_libretro.so"'
+                         % re.escape(self.args.core), log):
+            fail("RetroArch did not find the core by its name in %s:\n%s" % (self.args.core, log))
+        got = picturecrc(shot)
+        if got != self.frames[59]:
+            fail("picture 60 is %s, the golden run's is %s" % (got, self.frames[59]))
+        print("found as torvanel in %s; picture 60 %s as recorded" % (self.args.core, got))
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["headless", "wholerun", "keys"])
+    parser.add_argument("case", choices=["headless", "wholerun", "keys", "installed"])
     for option in ("--core", "--corerun", "--padscript", "--replays"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--info")
     args = parser.parse_args()
     if shutil.which("retroarch") is None:
         fail("no retroarch here (tools/libretro.sh installs Debian's)")
