@@ -2,8 +2,11 @@
 # Builds the libretro core, build-libretro/torvanel_libretro.so with its
 # info file beside it, and runs its tests: the tests' own frontend plays
 # every golden run, the core's symbols, and Debian's RetroArch headless and
-# on Xvfb. Its SDL 1.2 and FreeType are built once from Debian's source
-# packages into build-libretro/deps (tools/libretro-deps.sh).
+# on Xvfb; makes and checks the Debian package (build-libretro-deb/); and
+# cross-builds the core and its own tests for 32-bit ARM (build-libretro-arm/)
+# to run them under qemu-arm, on Debian (see tools/test-arm.sh). Its SDL 1.2
+# and FreeType are built once from Debian's source packages into
+# build-libretro*/deps (tools/libretro-deps.sh).
 #
 #   bash tools/libretro.sh            build and test
 #   bash tools/libretro.sh --build    build only
@@ -60,3 +63,19 @@ python3 tests/libretro/retroarch_test.py installed --core "$PWD/$unpacked/usr/li
     --info "$PWD/$unpacked/usr/share/libretro/info" --corerun build-libretro/tests/libretro/corerun \
     --padscript build-libretro/tests/libretro/padscript --replays tests/replays
 echo "libretro: $deb is fine"
+
+# The core on 32-bit ARM (armel), its tests under qemu-arm: the same pictures
+# there. Only Debian's archive has armel packages.
+os=$( (. /etc/os-release 2>/dev/null && echo "${ID:-unknown}") || echo unknown)
+if [ "$os" != debian ] && [ "${TORVANEL_ARM:-}" != 1 ]; then
+    echo "libretro: ARM skipped on $os: its archive has no armel packages (TORVANEL_ARM=1 tries anyway)"
+    exit 0
+fi
+needpackages g++-arm-linux-gnueabi qemu-user
+tools/armel-sysroot.sh build-arm/sysroot
+tools/libretro-deps.sh build-libretro-arm/deps arm-linux-gnueabi
+configure build-libretro-arm -DCMAKE_TOOLCHAIN_FILE=cmake/armel-debian.cmake \
+    -DTORVANEL_ARMEL_SYSROOT="$PWD/build-arm/sysroot/root" -DTORVANEL_MACHINE=libretro \
+    -DTORVANEL_TESTS=ON
+build build-libretro-arm
+ctest --test-dir build-libretro-arm --output-on-failure -j"${TORVANEL_JOBS:-$(nproc)}"
