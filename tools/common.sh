@@ -22,8 +22,9 @@ TEST_PACKAGES=(libgtest-dev xvfb libx11-6 libxtst6 python3 libsdl2-2.0-0)
 WEB_PACKAGES=(emscripten chromium dpkg-dev python3)
 # The libretro core (tools/libretro.sh): libretro.h and Debian's RetroArch to
 # test it in, dpkg-dev to unpack the sources of its libraries, GoogleTest,
-# and Xvfb with xdotool for RetroArch's own key input.
-LIBRETRO_PACKAGES=(retroarch-dev retroarch dpkg-dev libgtest-dev python3 xvfb xdotool)
+# and Xvfb with xdotool for RetroArch's own key input (the end-to-end
+# suite's X driver reads its window through libX11 and libXtst).
+LIBRETRO_PACKAGES=(retroarch-dev retroarch dpkg-dev libgtest-dev python3 xvfb xdotool libx11-6 libxtst6)
 # Making and checking the Debian package (tools/package.sh).
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
 

@@ -17,13 +17,18 @@ ends by itself: after --max-frames, or when the core asks it to shut down.
 """
 import argparse
 import os
+import queue
 import re
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import xdriver  # noqa: E402  (the end-to-end suite's X server and window reads)
 
 LIMIT = 120  # seconds any one RetroArch may take before the test fails
 
@@ -128,6 +133,7 @@ class Scratch:
         return env
 
     def command(self, core, content, frames, shot):
+        """RetroArch with this configuration; the core by its file or its name."""
         cmd = ["retroarch", "-v", "--config=" + self.config, "--appendconfig=" + self.drivers,
                "-L", core]
         if content:
@@ -232,6 +238,111 @@ class Test:
         if got != self.frames[59]:
             fail("picture 60 is %s, the golden run's is %s" % (got, self.frames[59]))
         print("found as torvanel in %s; picture 60 %s as recorded" % (self.args.core, got))
+
+
+    def keys(self):
+        """RetroArch's own input on Xvfb: real key presses through xdotool
+        start a game, select and move a base, and L + R leaves. Each step
+        waits for what the player would see; the frames in between are
+        counted by RetroArch's answers to GET_STATUS on its standard input,
+        one runloop pass each."""
+        if shutil.which("xdotool") is None:
+            fail("no xdotool here (tools/libretro.sh installs it)")
+        with xdriver.Xserver() as x:
+            s = Scratch(os.path.join(self.root, "ra"),
+                        {"video_driver": "sdl2", "input_driver": "sdl2", "audio_driver": "null",
+                         "menu_driver": "null", "video_scale": "1", "video_smooth": "false",
+                         "video_fullscreen": "false", "stdin_cmd_enable": "true"})
+            env = s.environment(x.env())
+            # Its answers come line by line only if its output is line-buffered.
+            proc = subprocess.Popen(["stdbuf", "-oL"] + s.command(self.args.core, None, None, None),
+                                    env=env,
+                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT, preexec_fn=xdriver.dieswithparent)
+            lines = queue.Queue()
+            log = []
+
+            def reader():
+                for raw in proc.stdout:
+                    line = raw.decode(errors="replace")
+                    log.append(line)
+                    if line.startswith("GET_STATUS"):
+                        lines.put(line)
+                lines.put(None)
+
+            threading.Thread(target=reader, daemon=True).start()
+            try:
+                self.play(x, proc, lines, env)
+                try:
+                    status = proc.wait(LIMIT)
+                except subprocess.TimeoutExpired:
+                    fail("RetroArch did not leave on L + R")
+                if status != 0 or "[Environ]: SHUTDOWN" not in "".join(log):
+                    fail("RetroArch ended with %d, not on the core's shutdown:\n%s"
+                         % (status, "".join(log)))
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait()
+        print("keys started a game, selected and moved a base; L + R left")
+
+    def play(self, x, proc, lines, env):
+        def frame():
+            """Returns once RetroArch has gone round its loop once more."""
+            proc.stdin.write(b"GET_STATUS\n")
+            proc.stdin.flush()
+            try:
+                if lines.get(timeout=LIMIT) is None:
+                    fail("RetroArch ended early")
+            except queue.Empty:
+                fail("RetroArch stopped answering")
+
+        def key(action, *names):
+            subprocess.run(["xdotool", action] + list(names), env=env, check=True)
+
+        window = xdriver.waitfor("RetroArch's window", lambda: next(
+            (w for w in x._children(x.root) if (x._name(w) or "").startswith("RetroArch")
+             and x.size(w) == (320, 240)), None), LIMIT)
+        x.focus(window)
+
+        def until(what, condition, frames=600):
+            for _ in range(frames):
+                frame()
+                picture = x.capture(window)
+                if picture is not None and condition(picture):
+                    return picture
+            fail("no %s after %d frames" % (what, frames))
+
+        def near(colour, want):
+            return all(abs(a - b) <= 8 for a, b in zip(colour, want))
+
+        ORANGERED = (220, 71, 25)
+
+        def selected(picture, left):
+            """The top row of the selected base's outline, if it is that one."""
+            x0 = 151 if left else 163
+            for y in range(240):
+                if near(picture.at(x0, y), ORANGERED):
+                    return y
+            return None
+
+        title = until("title screen", lambda p: near(p.at(21, 26), (51, 198, 43)) or
+                      any(near(c, (51, 198, 43)) for _, _, c in p.pixels(20, 20, 120, 40)))
+        key("keydown", "Return")
+        for _ in range(3):
+            frame()
+        key("keyup", "Return")
+        start = until("game after START", lambda p: selected(p, False) is not None and p != title)
+        top = selected(start, False)
+        key("keydown", "Up")
+        until("base thrust up", lambda p: (selected(p, False) or 240) < top - 10)
+        key("keyup", "Up")
+        key("keydown", "Left")
+        for _ in range(3):
+            frame()
+        key("keyup", "Left")
+        until("left base selected", lambda p: selected(p, True) is not None)
+        key("keydown", "q", "w")
 
 
 def main():
