@@ -81,6 +81,10 @@ void video(const void *data, unsigned width, unsigned height, size_t pitch) {
         state.dupes++;
         return;
     }
+    if (!state.keep) {
+        state.frames.emplace_back();
+        return;
+    }
     const unsigned short *pixels = static_cast<const unsigned short *>(data);
     state.frames.push_back(crc(pixels, int(width), int(height), pitch));
     state.last.assign(width * height, 0);

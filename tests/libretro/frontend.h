@@ -42,6 +42,7 @@ struct State {
     std::string systemdir; // "" for none
     bool candupe = true;
     long clock = 0;        // what time() tells the core (its seed); 0: the real time
+    bool keep = true;      // keep every picture's CRC and the last picture (else count them)
     unsigned long pad = 0; // game buttons held (bit n: button n), read per poll
     // Called at every input poll with the number of the poll (0-based).
     std::function<void(long)> onpoll;
