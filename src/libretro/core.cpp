@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core.h"
+#include "printable.h"
 
 #ifndef TORVANEL_VERSION
 #define TORVANEL_VERSION "unknown"
@@ -51,11 +52,13 @@ void closegame() {
 
 } // namespace
 
+/* The names in it cannot break the line (see printable.h). */
 void tell(enum retro_log_level level, const std::string &line) {
+    std::string shown = printable(line);
     if (logline != NULL) {
-        logline(level, "%s\n", line.c_str());
+        logline(level, "%s\n", shown.c_str());
     } else {
-        fprintf(stderr, "%s\n", line.c_str());
+        fprintf(stderr, "%s\n", shown.c_str());
     }
 }
 

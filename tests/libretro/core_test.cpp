@@ -186,6 +186,8 @@ TEST_F(CoreTest, DescribesItselfAsTheInfoFileDoes) {
     std::string text = support::readtext(TORVANEL_CORE_INFO);
     EXPECT_NE(text.find("supported_extensions = \"rpl\""), std::string::npos);
     EXPECT_NE(text.find("supports_no_game = \"true\""), std::string::npos);
+    EXPECT_NE(text.find("display_version = \"" + std::string(info.library_version) + "\""),
+              std::string::npos);
 }
 
 // Everything the game keeps between games lives as long as the program: a
@@ -303,17 +305,21 @@ TEST_F(CoreTest, WithoutASaveFolderNothingIsWritten) {
         << frontend::state.logtext();
 }
 
+// Said in one line, the folder's name made printable.
 TEST_F(CoreTest, ASaveFolderThatCannotBeMadeIsSaidAndPlayGoesOn) {
     Recording g = golden("lost");
     std::string run = content(g.script);
-    support::writefile(save / "torvanel", {'x'}); // a file where the folder goes
+    fs::path odd = dir.path() / "sa\nves";
+    fs::create_directories(odd);
+    support::writefile(odd / "torvanel", {'x'}); // a file where the folder goes
+    frontend::reset(odd.string(), system.string());
     ASSERT_TRUE(load(run)) << frontend::state.logtext();
     rununtilshutdown(long(g.frames.size()) + 10);
     expectframes(g.frames, frontend::state.frames);
-    EXPECT_NE(frontend::state.logtext().find("cannot make " + (save / "torvanel").string()),
-              std::string::npos)
-        << frontend::state.logtext();
-    EXPECT_EQ(support::readfile(save / "torvanel"), std::vector<unsigned char>{'x'});
+    std::string said = "torvanel: cannot make " + dir.path().string() +
+                       "/sa\\nves/torvanel: not a folder, so the best score cannot be saved\n";
+    EXPECT_EQ(frontend::state.log.at(0), said);
+    EXPECT_EQ(support::readfile(odd / "torvanel"), std::vector<unsigned char>{'x'});
 }
 
 // What the player puts in the system folder is the font; what cannot be
