@@ -7,10 +7,11 @@
 # uses is src/standins/ttf.cpp, behind Debian's own SDL_ttf.h.
 #
 # The core lives inside a frontend's process, which may have SDL 2, its own
-# signal handlers and its own environment, so this SDL keeps out of all of
-# them: no signal handlers (no parachute, no SIGINT/SIGTERM to quit events),
-# an environment of its own that starts empty (SDL_VIDEODRIVER and the rest
-# are the frontend's, not this SDL's), no threads, no devices opened.
+# signal handlers and its own environment, so these keep out of all of them:
+# no signal handlers (no parachute, no SIGINT/SIGTERM to quit events), no
+# threads, no devices opened, and none of the process's environment
+# (SDL_VIDEODRIVER and FREETYPE_PROPERTIES are the frontend's): their getenv
+# is the core's torvanel_getenv, which names the dummy video driver alone.
 #
 # Usage: tools/libretro-deps.sh DIR [TRIPLET]   TRIPLET cross-builds, with
 #        TRIPLET-gcc (arm-linux-gnueabi); a second run is a no-op once built
@@ -24,7 +25,7 @@ prefix="$dir/prefix"
 jobs=${TORVANEL_JOBS:-$(nproc)}
 [ "$jobs" -le 6 ] || jobs=6
 
-stamp="libretro-deps 1: ${triplet:-native}"
+stamp="libretro-deps 2: ${triplet:-native}"
 if [ -f "$dir/.done" ] && [ "$(cat "$dir/.done")" = "$stamp" ] &&
     [ -f "$prefix/lib/libSDL.a" ] && [ -f "$prefix/lib/libfreetype.a" ] &&
     [ -f "$prefix/include/SDL/SDL_ttf.h" ]; then
@@ -52,7 +53,7 @@ sdl=$(tree libsdl1.2)
 ft=$(tree freetype)
 
 log="$dir/build"
-flags="-O2 -fPIC -fvisibility=hidden"
+flags="-O2 -fPIC -fvisibility=hidden -Dgetenv=torvanel_getenv"
 
 echo "libretro-deps: building FreeType (${triplet:-native})"
 cross=()
@@ -68,14 +69,14 @@ cross=()
 
 # As for the web page: a plain GNU host (not Linux) gives the dummy joystick,
 # which opens no device; the core reads the frontend's pad itself. Without
-# getenv SDL keeps an environment of its own; without signal.h it installs
-# no handlers.
+# signal.h it installs no handlers; getenv is there (as torvanel_getenv,
+# which configure's own link test cannot find), putenv is not.
 echo "libretro-deps: building SDL 1.2 (${triplet:-native})"
 cpu=$("$cc" -dumpmachine)
 cpu=${cpu%%-*}
 (
     mkdir -p "$dir/build/sdl" && cd "$dir/build/sdl" &&
-        CC="$cc" CFLAGS="$flags" ac_cv_func_getenv=no ac_cv_func_putenv=no \
+        CC="$cc" CFLAGS="$flags" ac_cv_func_getenv=yes ac_cv_func_putenv=no \
             ac_cv_func_unsetenv=no ac_cv_header_signal_h=no ac_cv_func_sigaction=no \
             "$sdl/configure" --build="$(gcc -dumpmachine)" --host="$cpu-pc-gnu" \
             --prefix="$prefix" --disable-shared --enable-static --with-pic --disable-audio \
@@ -92,7 +93,9 @@ cpu=${cpu%%-*}
 ) >"$log/sdl.log" 2>&1 || fail "SDL 1.2 did not build (see $log/sdl.log)"
 config="$prefix/include/SDL/SDL_config.h"
 grep -q '^#define SDL_JOYSTICK_DUMMY' "$config" || fail "SDL 1.2 did not take the dummy joystick"
-! grep -q '^#define HAVE_GETENV' "$config" || fail "SDL 1.2 took the process's environment"
+for lib in libSDL.a libfreetype.a; do
+    ! nm -u "$prefix/lib/$lib" | grep -qw getenv || fail "$lib reads the process's environment"
+done
 ! grep -q -E '^#define HAVE_(SIGNAL_H|SIGACTION)' "$config" || fail "SDL 1.2 took signal handlers"
 
 # Debian's own SDL_ttf.h (libsdl-ttf2.0-dev): the same on every architecture.

@@ -70,13 +70,8 @@ void setwinding(int on) {
     winding = on;
 }
 
-/* This SDL's environment is its own, not the frontend's (see
- * tools/libretro-deps.sh): its dummy driver draws in memory, and the core
- * hands the picture over itself. */
-void startplatform(int, char *[]) {
-    static char driver[] = "SDL_VIDEODRIVER=dummy";
-    SDL_putenv(driver);
-}
+/* SDL's dummy video driver is set in its environment (environment.cpp). */
+void startplatform(int, char *[]) {}
 
 const char *fontfile() {
     return corefont();
