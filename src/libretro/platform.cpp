@@ -45,6 +45,7 @@ void handover() {
 
 int choosegame(const char *replayfile, std::string *why) {
     replaying = replayfile != NULL;
+    recording = replay();
     if (replaying && !loadreplay(replayfile, &recording, why)) {
         replaying = 0;
         return 0;

@@ -191,29 +191,31 @@ TEST_F(CoreTest, DescribesItselfAsTheInfoFileDoes) {
 }
 
 // Everything the game keeps between games lives as long as the program: a
-// second load in the same process, after deinit or after dlclose, starts as
-// a fresh program would. `lost` ends with blocks and bullets still alive.
+// second load in the same process, straight after an unload, after deinit
+// and init, or after dlclose, starts as a fresh program would. `lost` ends
+// with blocks and bullets still alive.
 TEST_F(CoreTest, LoadsAgainInOneProcessAsNew) {
     Recording g = golden("lost");
     std::string run = content(g.script);
-    for (int round = 0; round < 3; round++) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        fs::remove_all(save / "torvanel");
-        frontend::reset(save.string(), system.string());
-        if (round == 2) {
+    const char *const before[] = {"first load", "after deinit and init", "straight after unload",
+                                  "after dlclose"};
+    for (int round = 0; round < 4; round++) {
+        SCOPED_TRACE(before[round]);
+        if (round == 1) {
+            core.deinit();
+            core.init();
+        } else if (round == 3) {
             core.deinit();
             frontend::close(core);
             core = frontend::open(TORVANEL_CORE);
             core.init();
         }
+        fs::remove_all(save / "torvanel");
+        frontend::reset(save.string(), system.string());
         ASSERT_TRUE(load(run)) << frontend::state.logtext();
         rununtilshutdown(long(g.frames.size()) + 10);
         expectframes(g.frames, frontend::state.frames);
         core.unload_game();
-        if (round == 0) {
-            core.deinit();
-            core.init();
-        }
     }
 }
 
