@@ -5,6 +5,8 @@
 # built exactly as for the device (pad only, no pacing, hand-back to the
 # menu). The tests link the scripted pad, not a platform, so the same game
 # code is what they check; the desktop variant's own tests stay native.
+# -DTORVANEL_MACHINE=libretro builds the libretro core and its tests instead
+# (tools/libretro.sh).
 #
 # Programs built here run through qemu-arm with the sysroot as its library
 # prefix: ctest does that by itself.

@@ -2,5 +2,5 @@
 # for /usr, since the program finds its font where it was configured to.
 if(CPACK_GENERATOR STREQUAL "DEB" AND NOT CPACK_PACKAGING_INSTALL_PREFIX STREQUAL "/usr")
   message(FATAL_ERROR "This build installs into ${CPACK_PACKAGING_INSTALL_PREFIX}; a Debian package "
-                      "needs one configured for /usr: run tools/package.sh")
+                      "needs one configured for /usr: run tools/package.sh (the game) or tools/libretro.sh (its libretro core)")
 endif()

@@ -25,6 +25,13 @@ TEST_PACKAGES=(libgtest-dev xvfb libx11-6 libxtst6 python3 libsdl2-2.0-0 libcaca
 # The web page: emscripten to build it, Chromium to test it, dpkg-dev to
 # unpack Debian's sources of its libraries (tools/web.sh, tools/test-web.sh).
 WEB_PACKAGES=(emscripten chromium dpkg-dev python3 debian-archive-keyring)
+# The libretro core (tools/libretro.sh): libretro.h and Debian's RetroArch to
+# test it in, dpkg-dev to unpack the sources of its libraries, GoogleTest,
+# and Xvfb with xdotool for RetroArch's own key input (the end-to-end
+# suite's X driver reads its window through libX11 and libXtst), valgrind
+# for a reload that leaves nothing behind.
+LIBRETRO_PACKAGES=(retroarch-dev retroarch dpkg-dev libgtest-dev python3 xvfb xdotool libx11-6 libxtst6
+                   valgrind)
 # Making and checking the Debian package (tools/package.sh).
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
 # The format check (tools/check-format.sh).

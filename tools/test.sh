@@ -2,14 +2,15 @@
 # Builds the game and its tests in build/ and runs them all, on both SDL 1.2
 # runtimes (tools/sdl12.sh fetches the one the system lacks), makes and
 # checks the Debian package (build-deb/), builds the web page and runs its
-# tests in headless Chromium (build-web/), then runs the same tests
-# cross-built for 32-bit ARM under emulation (build-arm/).
+# tests in headless Chromium (build-web/), runs the same tests cross-built
+# for 32-bit ARM under emulation (build-arm/), then builds the libretro core
+# and runs its tests (build-libretro/, tools/libretro.sh).
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
 # Everything this needs, asked for at once.
 wanted=("${FORMAT_PACKAGES[@]}" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-        "${PACKAGE_PACKAGES[@]}" "${WEB_PACKAGES[@]}")
+        "${PACKAGE_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${LIBRETRO_PACKAGES[@]}")
 if armwanted; then
     wanted+=("${ARM_PACKAGES[@]}")
 fi
@@ -23,3 +24,4 @@ TORVANEL_ALL_RUNTIMES=1 ctest --test-dir build --output-on-failure -j"$(nproc)"
 tools/package.sh
 tools/test-web.sh
 tools/test-arm.sh
+tools/libretro.sh

@@ -12,9 +12,16 @@
 # so the page draws the same glyphs as the desktop.
 #
 # Usage: tools/web-deps.sh DIR   (a second run is a no-op once built)
+#        tools/web-deps.sh --sources DIR   only fetches and unpacks the
+#        sources into DIR/src (tools/libretro-deps.sh builds them natively)
 set -euo pipefail
 
-dir=${1:?usage: tools/web-deps.sh DIR}
+sourcesonly=0
+if [ "${1:-}" = --sources ]; then
+    sourcesonly=1
+    shift
+fi
+dir=${1:?usage: tools/web-deps.sh [--sources] DIR}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 prefix="$dir/prefix"
@@ -24,7 +31,7 @@ jobs=$(nproc)
 # Source package and the host's binary package whose version it should match.
 sources=(libsdl1.2:libsdl1.2debian freetype:libfreetype6)
 stamp="web-deps 2: ${sources[*]}"
-if [ -f "$dir/.done" ] && [ "$(cat "$dir/.done")" = "$stamp" ] &&
+if [ "$sourcesonly" = 0 ] && [ -f "$dir/.done" ] && [ "$(cat "$dir/.done")" = "$stamp" ] &&
     [ -f "$prefix/lib/libSDL.a" ] && [ -f "$prefix/include/SDL/SDL_ttf.h" ] &&
     [ -f "$prefix/lib/libfreetype.a" ] && [ -n "$(ls -A "$dir/sources" 2>/dev/null)" ]; then
     exit 0
@@ -34,7 +41,9 @@ fail() {
     echo "web-deps: $1" >&2
     exit 1
 }
-for tool in emcc emconfigure emcmake emmake dpkg-source; do
+tools=(dpkg-source)
+[ "$sourcesonly" = 1 ] || tools+=(emcc emconfigure emcmake emmake)
+for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || fail "$tool not found (tools/test-web.sh installs it)"
 done
 # Emscripten's tools need Debian's JavaScript modules when node is not Debian's own.
@@ -60,6 +69,10 @@ for pair in "${sources[@]}"; do
     (cd "$dir/src" && apt-get "${opts[@]}" source --only-source "$want") >"$apt/source-$src.log" 2>&1 ||
         fail "cannot fetch the source of $want (see $apt/source-$src.log)"
 done
+if [ "$sourcesonly" = 1 ]; then
+    echo "web-deps: sources ready in $dir/src"
+    exit 0
+fi
 
 tree() {
     local found=("$dir/src/$1"-*/)

@@ -19,6 +19,21 @@ namespace {
 /* Past this many links in a row the name is left to fail with ELOOP. */
 const int MAXLINKS = 40;
 
+std::string home; /* where relative names are, when not the current folder */
+int nowhere = 0;
+
+/* The name a file has, relative names taken in `home`. */
+std::string placed(const char *path) {
+    if (home.empty() || path[0] == '/') {
+        return path;
+    }
+    return home + "/" + path;
+}
+
+int homeless(const char *path) {
+    return nowhere && path[0] != '/';
+}
+
 /* The folder part of a name: "" when it has none. */
 std::string folderpart(const std::string &name) {
     std::string::size_type slash = name.rfind('/');
@@ -354,8 +369,17 @@ int savelocked(const std::string &target, const unsigned char *bytes, size_t len
 
 } // namespace
 
+void keepfilesin(const char *folder) {
+    nowhere = folder == NULL;
+    home = folder != NULL ? folder : "";
+}
+
 int openordinary(const char *path) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK);
+    if (homeless(path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    int fd = open(placed(path).c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         return -1;
     }
@@ -393,7 +417,7 @@ namespace {
 /* Where a name leads once symbolic links are followed: the name the file has
  * or would have. `path` itself when there is no link. */
 std::string followlinks(const char *path) {
-    std::string name = path;
+    std::string name = placed(path);
     for (int i = 0; i < MAXLINKS; i++) {
         std::string next = linkstep(name);
         if (next == name) {
@@ -423,8 +447,12 @@ std::string resolvedpath(const char *path) {
 
 int savefile(const char *path, const void *data, size_t len, std::string *why) {
     const unsigned char *bytes = (const unsigned char *)data;
+    if (homeless(path)) {
+        *why = std::string(path) + ": no folder to keep it in";
+        return 0;
+    }
     std::string target;
-    if (!followowned(path, &target, why)) {
+    if (!followowned(placed(path).c_str(), &target, why)) {
         return 0;
     }
     int lock = lockfor(target);
@@ -456,6 +484,10 @@ void clearpending(pendingfile *p) {
 
 int beginpending(pendingfile *p, const char *path) {
     clearpending(p);
+    if (homeless(path)) {
+        errno = ENOENT;
+        return 0;
+    }
     p->target = followlinks(path);
     struct stat old;
     int exists = lstat(p->target.c_str(), &old) == 0;

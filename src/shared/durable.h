@@ -14,6 +14,12 @@
 
 #include <string>
 
+/* Relative names are taken in `folder` (absolute) from now on, for a machine
+ * that must not move the process's current folder; "" is the current folder
+ * again, and NULL no folder at all: relative names then name no file, and
+ * nothing is written. */
+void keepfilesin(const char *folder);
+
 /* What opening an ordinary file for reading returns when a FIFO, a device or
  * a folder is in its place. */
 const int NOTORDINARY = -2;

@@ -1,7 +1,8 @@
-/* The part of SDL_ttf 2.0 the game uses, for the web page, on the real
- * FreeType: its source package cannot be fetched from the archive, so this
- * does what SDL_ttf 2.0.11 does, step for step, and draws the same pixels
- * (tests/web/ttf_test.cpp holds it against Debian's library, glyph by glyph).
+/* The part of SDL_ttf 2.0 the game uses, for the web page and the libretro
+ * core, on the real FreeType: its source package cannot be fetched from the
+ * archive, so this does what SDL_ttf 2.0.11 does, step for step, and draws
+ * the same pixels (tests/web/ttf_test.cpp holds it against Debian's library,
+ * glyph by glyph).
  * Plain style, normal hinting, kerning on, Latin-1 text. */
 #include "SDL_ttf.h"
 
@@ -10,6 +11,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include "ttf_memory.h"
 
 namespace {
 
@@ -33,6 +36,11 @@ struct glyph {
 
 FT_Library library = NULL;
 int users = 0;
+
+/* The one font file held in memory, if any (see ttf_memory.h). */
+const char *memoryname = NULL;
+const void *memorybytes = NULL;
+long memorysize = 0;
 
 } // namespace
 
@@ -165,7 +173,11 @@ TTF_Font *TTF_OpenFont(const char *file, int ptsize) {
         SDL_SetError("Out of memory");
         return NULL;
     }
-    if (FT_New_Face(library, file, 0, &font->face) != 0) {
+    FT_Error opened =
+        memoryname != NULL && strcmp(file, memoryname) == 0
+            ? FT_New_Memory_Face(library, (const FT_Byte *)memorybytes, memorysize, 0, &font->face)
+            : FT_New_Face(library, file, 0, &font->face);
+    if (opened != 0) {
         SDL_SetError("Couldn't open %s", file);
         free(font);
         return NULL;
@@ -191,6 +203,12 @@ TTF_Font *TTF_OpenFont(const char *file, int ptsize) {
     int descent = ftceil(FT_MulFix(face->descender, scale));
     font->height = font->ascent - descent + 1; /* the baseline's own row */
     return font;
+}
+
+void keepfontinmemory(const char *name, const void *bytes, long size) {
+    memoryname = name;
+    memorybytes = bytes;
+    memorysize = size;
 }
 
 void TTF_CloseFont(TTF_Font *font) {

@@ -359,6 +359,39 @@ TEST_F(SaveFile, LinksModesAndFoldersAsAPlayerMeetsThem) {
     }
 }
 
+// A machine that may not move the process's current folder keeps its files
+// in another: relative names go there, links in it are followed from there,
+// absolute names stay where they are; with no folder, nothing is written.
+TEST_F(SaveFile, RelativeNamesAreKeptInTheFolderGiven) {
+    const std::string here = fs::current_path().string();
+    fs::create_directories("kept/elsewhere");
+    fs::create_symlink("elsewhere/score", "kept/linked.sco");
+    writefile("kept/old.sco", {9, 9});
+    keepfilesin((here + "/kept").c_str());
+    Saved saved = saveas(0, {1, 2, 3, 4});
+    EXPECT_TRUE(saved.ok) << saved.why;
+    EXPECT_TRUE(saveas(0, {5, 6, 7, 8}, "linked.sco").ok);
+    unsigned char got[4] = {};
+    EXPECT_EQ(readstart("old.sco", got, sizeof got), 2);
+    EXPECT_TRUE(saveas(0, {4, 3, 2, 1}, (here + "/absolute.sco").c_str()).ok);
+
+    keepfilesin(nullptr);
+    Saved nowhere = saveas(0, {1, 1, 1, 1});
+    EXPECT_FALSE(nowhere.ok);
+    EXPECT_EQ(nowhere.why, "torvanel.sco: no folder to keep it in");
+    EXPECT_EQ(readstart("old.sco", got, sizeof got), -1);
+    EXPECT_EQ(openordinary("old.sco"), -1);
+    pendingfile p;
+    EXPECT_FALSE(beginpending(&p, "run.rpl"));
+
+    keepfilesin("");
+    EXPECT_EQ(readfile("kept/torvanel.sco"), Bytes({1, 2, 3, 4}));
+    EXPECT_EQ(readfile("kept/elsewhere/score"), Bytes({5, 6, 7, 8}));
+    EXPECT_TRUE(fs::is_symlink("kept/linked.sco"));
+    EXPECT_EQ(readfile("absolute.sco"), Bytes({4, 3, 2, 1}));
+    EXPECT_TRUE(onlyentries({"kept", "absolute.sco"})) << "nothing in the current folder";
+}
+
 class PendingFile : public ::testing::Test {
   protected:
     support::ScratchDir dir{false};

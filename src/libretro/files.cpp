@@ -1,0 +1,82 @@
+/* Where the core keeps its files: the best score in a `torvanel` folder of
+ * the frontend's save folder, never in the frontend's current folder; the
+ * font from a `torvanel` folder of its system folder when the player put
+ * one there, else the one built into the core. */
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core.h"
+#include "durable.h"
+#include "gamefiles.h"
+#include "ttf_memory.h"
+
+extern const unsigned char BUILTINFONT[];
+extern const long BUILTINFONTSIZE;
+
+namespace {
+
+/* Not a file anyone has: TTF_OpenFont reads the built-in bytes for it. */
+const char BUILTINNAME[] = "(torvanel.ttf built in)";
+
+std::string font;
+
+/* The frontend's folder `which`, absolute; "" when it has none. */
+std::string frontendfolder(unsigned which) {
+    const char *dir = NULL;
+    if (!environment(which, &dir) || dir == NULL || dir[0] == 0) {
+        return "";
+    }
+    std::string folder = dir;
+    if (folder[0] != '/') {
+        std::vector<char> here(PATH_MAX + 1);
+        if (getcwd(&here[0], here.size()) == NULL) {
+            return "";
+        }
+        folder = std::string(&here[0]) + "/" + folder;
+    }
+    return folder;
+}
+
+} // namespace
+
+void placefiles() {
+    std::string saves = frontendfolder(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY);
+    if (saves.empty()) {
+        tell(RETRO_LOG_WARN, "torvanel: the frontend has no save folder: the best score is kept "
+                             "only while the core runs");
+        keepfilesin(NULL);
+    } else {
+        std::string folder = saves + "/torvanel";
+        struct stat info;
+        if (mkdir(folder.c_str(), 0700) != 0 &&
+            (errno != EEXIST || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+            std::string why = errno == EEXIST ? "not a folder" : strerror(errno);
+            tell(RETRO_LOG_WARN, "torvanel: cannot make " + folder + ": " + why +
+                                     ", so the best score cannot be saved");
+        }
+        keepfilesin(folder.c_str());
+    }
+
+    keepfontinmemory(BUILTINNAME, BUILTINFONT, BUILTINFONTSIZE);
+    font = BUILTINNAME;
+    std::string system = frontendfolder(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY);
+    if (!system.empty()) {
+        std::string own = system + "/torvanel/" + FONTFILE;
+        struct stat info;
+        /* Anything there is the player's: the game says if it is no font. */
+        if (lstat(own.c_str(), &info) == 0) {
+            font = own;
+        }
+    }
+}
+
+const char *corefont() {
+    return font.c_str();
+}
