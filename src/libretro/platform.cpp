@@ -16,6 +16,7 @@
 
 #include "SDL_ttf.h"
 
+#include "controls.h"
 #include "core.h"
 #include "replay.h"
 
@@ -25,9 +26,6 @@ int gameleft = 0;
 int gamefailed = 0;
 
 namespace {
-
-const int BUTTONS = 19;
-const unsigned long EXITCHORD = (1ul << 10) | (1ul << 11);
 
 int replaying = 0;
 int winding = 0;
