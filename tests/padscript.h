@@ -23,12 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "controls.h"
+
 namespace padscript {
 
 // Bit n set: pad button n held.
 using Buttons = unsigned long;
 
-constexpr int BUTTONS = 19;
+using ::BUTTONS;
 constexpr Buttons button(int n) {
     return Buttons(1) << n;
 }

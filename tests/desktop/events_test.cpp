@@ -1,6 +1,8 @@
 // The desktop platform's pad: keys and window events, with no window shown.
 #include "platform.h"
 
+#include "controls.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,7 +18,7 @@ SDL_Event keyevent(Uint8 type, SDLKey key, SDLMod mod = KMOD_NONE) {
 
 unsigned long buttonsheld() {
     unsigned long held = 0;
-    for (int button = 0; button < 19; button++)
+    for (int button = 0; button < BUTTONS; button++)
         held |= (unsigned long)readbutton(nullptr, button) << button;
     return held;
 }
@@ -78,7 +80,7 @@ TEST(DesktopPad, AClosedWindowHoldsTheExitChordFromThenOn) {
     ASSERT_NE(openscreen(), nullptr) << SDL_GetError();
 
     updatepad(nullptr);
-    for (int button = 0; button < 19; button++)
+    for (int button = 0; button < BUTTONS; button++)
         EXPECT_EQ(readbutton(nullptr, button), 0) << "button " << button << " with no key held";
     EXPECT_EQ(readbutton(nullptr, -1), 0);
     EXPECT_EQ(readbutton(nullptr, 99), 0);
