@@ -8,20 +8,6 @@ Uint16 *row16(SDL_Surface *s, int y) {
     return (Uint16 *)((Uint8 *)s->pixels + y * s->pitch);
 }
 
-unsigned long crctable[256];
-int crcready = 0;
-
-void makecrctable() {
-    for (unsigned long n = 0; n < 256; n++) {
-        unsigned long c = n;
-        for (int k = 0; k < 8; k++) {
-            c = (c & 1) ? 0xEDB88320ul ^ (c >> 1) : c >> 1;
-        }
-        crctable[n] = c;
-    }
-    crcready = 1;
-}
-
 } // namespace
 
 /* Every 16-bit value, once: what SDL's conversion makes of it is the table.
@@ -48,6 +34,7 @@ int makecolortable(SDL_PixelFormat *format, colortable *table) {
         return 0;
     }
     table->bytes = bytes;
+    table->same = bytes == 2;
     for (int y = 0; y < 256; y++) {
         const Uint8 *p = (const Uint8 *)shown->pixels + y * shown->pitch;
         for (int x = 0; x < 256; x++, p += bytes) {
@@ -60,6 +47,9 @@ int makecolortable(SDL_PixelFormat *format, colortable *table) {
                 pixel = *(const Uint32 *)p;
             }
             table->pixel[y * 256 + x] = pixel;
+            if (pixel != (Uint32)(y * 256 + x)) {
+                table->same = 0;
+            }
         }
     }
     SDL_FreeSurface(shown);
@@ -71,6 +61,13 @@ void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n,
     const int bytes = table->bytes;
     const Uint32 *pixel = table->pixel;
     const size_t rowbytes = (size_t)from->w * n * bytes;
+    if (table->same && n == 1) {
+        for (int y = 0; y < from->h; y++) {
+            memcpy((Uint8 *)to->pixels + (top + y) * to->pitch + left * 2, row16(from, y),
+                   rowbytes);
+        }
+        return;
+    }
     for (int y = 0; y < from->h; y++) {
         const Uint16 *source = row16(from, y);
         Uint8 *first = (Uint8 *)to->pixels + (top + y * n) * to->pitch + left * bytes;
@@ -106,32 +103,4 @@ void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n,
             memcpy(first + k * to->pitch, first, rowbytes);
         }
     }
-}
-
-unsigned long updatecrc(unsigned long crc, const void *bytes, size_t size) {
-    if (!crcready) {
-        makecrctable();
-    }
-    const unsigned char *p = (const unsigned char *)bytes;
-    unsigned long c = crc ^ 0xFFFFFFFFul;
-    for (size_t i = 0; i < size; i++) {
-        c = crctable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    }
-    return (c ^ 0xFFFFFFFFul) & 0xFFFFFFFFul;
-}
-
-unsigned long picturecrc(SDL_Surface *picture) {
-    if (!crcready) {
-        makecrctable();
-    }
-    /* Low byte first, whatever the machine's own order. */
-    unsigned long c = 0xFFFFFFFFul;
-    for (int y = 0; y < picture->h; y++) {
-        const Uint16 *pixels = row16(picture, y);
-        for (int x = 0; x < picture->w; x++) {
-            c = crctable[(c ^ pixels[x]) & 0xFF] ^ (c >> 8);
-            c = crctable[(c ^ (pixels[x] >> 8)) & 0xFF] ^ (c >> 8);
-        }
-    }
-    return (c ^ 0xFFFFFFFFul) & 0xFFFFFFFFul;
 }

@@ -11,6 +11,7 @@
  * picture, in a window of 2, 3 or 4 bytes a pixel. */
 struct colortable {
     int bytes;
+    int same; /* 1 when every value stays itself: the window has the picture's own layout */
     Uint32 pixel[65536]; /* 3 bytes: as they lie in memory, first byte lowest */
 };
 
@@ -22,7 +23,7 @@ int makecolortable(SDL_PixelFormat *format, colortable *table);
 /* Copies the RGB565 `from` onto `to` through `table` (made for `to`'s
  * format), every pixel an n x n block with the top-left corner at (left,
  * top); `to` must have the room. Both surfaces must be locked if they need
- * it. */
+ * it. Into the picture's own layout at 1x the rows are copied as they are. */
 void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left, int top);
 
 /* CRC-32 (as zlib's) of `size` bytes, carried on from `crc` (0 to begin). */

@@ -80,6 +80,7 @@ TEST(ColorTable, ShowsEveryValueAsSdlsOwnConversionDoes) {
         SDL_Surface *sdls = window(f, 256, 256), *ours = window(f, 256, 256);
         ASSERT_EQ(SDL_BlitSurface(values, nullptr, sdls, nullptr), 0) << SDL_GetError();
         ASSERT_TRUE(makecolortable(ours->format, &table));
+        EXPECT_EQ(table.same, f.bits == 16) << "only the picture's own layout is copied as it is";
         scaleup(values, ours, &table, 1, 0, 0);
         int wrong = 0;
         for (int v = 0; v < 65536; v++) {
