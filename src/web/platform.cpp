@@ -236,7 +236,7 @@ void flipscreen(SDL_Surface *screen) {
 
 /* Nothing to go back to: the page says the game is over. */
 void handback() {
-    keepscore();
+    storescore();
     endpage(replaying);
 }
 

@@ -183,7 +183,9 @@ def reload(browser, server):
         "the browser's storage holds more than the score file"
 
     browser.reload()
-    browser.wait("torvanel.frames.length > 0", TIMEOUT, "the first picture after the reload")
+    # The stored score comes in while the first picture is shown, before the
+    # first poll can start a game.
+    browser.wait("torvanel.polls.length > 0", TIMEOUT, "the first poll after the reload")
     again = browser.evaluate("FS.analyzePath('/torvanel/torvanel.sco').exists && "
                              "Array.from(FS.readFile('/torvanel/torvanel.sco'))")
     assert again == saved, "after a reload the score file is %r, not %r" % (again, saved)
