@@ -58,17 +58,22 @@ int makecolortable(SDL_PixelFormat *format, colortable *table) {
 
 void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
              int top) {
+    scalerows(from, to, table, n, left, top, 0, from->h);
+}
+
+void scalerows(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
+               int top, int first, int end) {
     const int bytes = table->bytes;
     const Uint32 *pixel = table->pixel;
     const size_t rowbytes = (size_t)from->w * n * bytes;
     if (table->same && n == 1) {
-        for (int y = 0; y < from->h; y++) {
+        for (int y = first; y < end; y++) {
             memcpy((Uint8 *)to->pixels + (top + y) * to->pitch + left * 2, row16(from, y),
                    rowbytes);
         }
         return;
     }
-    for (int y = 0; y < from->h; y++) {
+    for (int y = first; y < end; y++) {
         const Uint16 *source = row16(from, y);
         Uint8 *first = (Uint8 *)to->pixels + (top + y * n) * to->pitch + left * bytes;
         if (bytes == 4) {
@@ -103,4 +108,26 @@ void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n,
             memcpy(first + k * to->pitch, first, rowbytes);
         }
     }
+}
+
+int changedrows(SDL_Surface *picture, Uint16 *kept, int *first, int *end, int most) {
+    /* Sending a band costs more than a few rows of it. */
+    const int JOIN = 8;
+    const int w = picture->w;
+    const size_t rowbytes = (size_t)w * 2;
+    int bands = 0;
+    for (int y = 0; y < picture->h; y++) {
+        if (memcmp(row16(picture, y), kept + y * w, rowbytes) == 0) {
+            continue;
+        }
+        memcpy(kept + y * w, row16(picture, y), rowbytes);
+        if (bands > 0 && (y - end[bands - 1] < JOIN || bands == most)) {
+            end[bands - 1] = y + 1;
+        } else {
+            first[bands] = y;
+            end[bands] = y + 1;
+            bands++;
+        }
+    }
+    return bands;
 }

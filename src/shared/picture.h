@@ -25,6 +25,16 @@ int makecolortable(SDL_PixelFormat *format, colortable *table);
  * top); `to` must have the room. Both surfaces must be locked if they need
  * it. Into the picture's own layout at 1x the rows are copied as they are. */
 void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left, int top);
+/* The same for rows first..end-1 of `from` alone. */
+void scalerows(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
+               int top, int first, int end);
+
+/* The bands of rows, [first[i], end[i]) for i below the count returned, in
+ * which the 16-bit `picture` differs from `kept`, its copy as last shown
+ * (w x h values), at most `most` of them; `kept` takes those rows. Bands
+ * closer than a few rows are one. 0, nothing to show again, when no row
+ * differs. */
+int changedrows(SDL_Surface *picture, Uint16 *kept, int *first, int *end, int most);
 
 /* CRC-32 (as zlib's) of `size` bytes, carried on from `crc` (0 to begin). */
 unsigned long updatecrc(unsigned long crc, const void *bytes, size_t size);
