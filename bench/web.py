@@ -151,16 +151,17 @@ def main():
                   % ((pace(browser, 10),) + floorcpu))
         finally:
             browser.close()
+        # As a player has it: no CRCs reported. A game is under way a
+        # second after Return (no block reaches the centre that soon).
         browser = page.Browser()
         try:
-            browser.open(server.url("torvanel.html?times=1&crc=1"))
+            browser.open(server.url("torvanel.html?times=1"))
             browser.wait("torvanel.shown > 0", 60, "the first picture")
             time.sleep(2)
             title = cpushare(browser, 10)
             print("| title | %s | %.2f %% | %.2f %% | %.2f %% |" % ((pace(browser, 10),) + title))
             browser.key("keyDown", "Enter", "Enter", 13)
             browser.key("keyUp", "Enter", "Enter", 13)
-            browser.wait("torvanel.frames.some(c => c !== torvanel.frames[0])", 60, "a game")
             time.sleep(1)
             play = cpushare(browser, 10)
             print("| play | %s | %.2f %% | %.2f %% | %.2f %% |" % ((pace(browser, 10),) + play))
