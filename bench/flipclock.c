@@ -1,5 +1,5 @@
 /* LD_PRELOAD shim for the pace benchmark: appends the time of every
- * presented frame (SDL_Flip or SDL_UpdateRect called by the program, not
+ * presented frame (SDL_Flip, SDL_UpdateRect or SDL_UpdateRects called by the program, not
  * by SDL itself), in nanoseconds of CLOCK_MONOTONIC, to the file named by
  * FLIPCLOCK. Works on either SDL 1.2 runtime. */
 #define _GNU_SOURCE
@@ -49,6 +49,18 @@ void SDL_UpdateRect(void *screen, int32_t x, int32_t y, uint32_t w, uint32_t h) 
     }
     inside++;
     real(screen, x, y, w, h);
+    if (--inside == 0) {
+        logtime();
+    }
+}
+
+void SDL_UpdateRects(void *screen, int n, void *rects) {
+    static void (*real)(void *, int, void *);
+    if (real == NULL) {
+        real = (void (*)(void *, int, void *))dlsym(RTLD_NEXT, "SDL_UpdateRects");
+    }
+    inside++;
+    real(screen, n, rects);
     if (--inside == 0) {
         logtime();
     }

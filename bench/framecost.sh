@@ -8,7 +8,7 @@ frames=${1:-600}
 
 needpackages "${BUILD_PACKAGES[@]}" valgrind python3 >/dev/null
 configure build
-build build torvanel_game torvanel_durable torvanel_font >/dev/null
+build build torvanel torvanel_game torvanel_durable torvanel_font >/dev/null
 out=build/bench
 mkdir -p "$out"
 # Built like the game itself: the same flags as the library it links.
@@ -57,3 +57,38 @@ for line in sys.stdin:
         if cost >= 100:
             print("| %s | %.0f |" % (m.group(2), cost))
 ' "$measured"
+
+# The desktop program itself under SDL's dummy driver (a 16-bit window, the
+# picture's own layout, at 1x), replaying a run like the one above: seed
+# 12345, START, then nothing. Frames 300..900 of play are the difference
+# between a run left at poll 300 of the game and one left at poll 900 (the
+# same frames up to there), counted inside the game's loop; once more with
+# the frame log.
+python3 - "$scratch" <<'PY'
+import struct, sys
+for name, polls in (("short", 300), ("long", 900)):
+    runs = [(10, 0), (10, 1 << 8), (polls, 0)]
+    data = b"TVREPLAY" + struct.pack("<II", 1, 12345)
+    for count, state in runs:
+        data += struct.pack("<II", count, state)
+    data += struct.pack("<II", 0, sum(count for count, _ in runs))
+    open("%s/%s.rpl" % (sys.argv[1], name), "wb").write(data)
+PY
+ln -sf "$font" "$scratch/torvanel.ttf"
+program=$(pwd)/build/torvanel
+desktop() { # instructions inside game() for replay $1, more options after it
+    local name=$1
+    shift
+    rm -f "$scratch/torvanel.sco" "$scratch/run.frames" "$out/callgrind.desktop"
+    (cd "$scratch" && SDL_VIDEODRIVER=dummy valgrind --tool=callgrind --collect-atstart=no \
+        "--toggle-collect=game(*" --callgrind-out-file="$out/callgrind.desktop" "$program" \
+        --replay "$name.rpl" --fast "$@" 2>>"$out/valgrind.log")
+    grep -m1 '^summary:' "$out/callgrind.desktop" | awk '{print $2}'
+}
+plain=$(($(desktop long) - $(desktop short)))
+logged=$(($(desktop long --frame-log run.frames) - $(desktop short --frame-log run.frames)))
+awk -v p="$plain" -v l="$logged" -v f="$floor" -v m="$frames" 'BEGIN {
+    printf "\n| the desktop program, dummy driver, 1x | instructions per frame | against |\n|---|---:|---:|\n"
+    printf "| frames 300..900 of play | %.0f | %.2fx the floor |\n", p / 600, (p / 600) / (f / m)
+    printf "| the same with --frame-log | %.0f | %.3fx without |\n", l / 600, l / p
+}'

@@ -1,17 +1,24 @@
-"""Measures the built page in headless Chromium (see bench/web.sh).
+"""Measures the built page in headless Chromium beside its floor, a page
+that only puts a 320x240 canvas on screen 60 times a second
+(bench/floorpage.html), in the same run (see bench/web.sh).
 
 Usage: web.py PAGE_DIR"""
 
 import gzip
 import os
+import shutil
 import statistics
 import sys
+import tempfile
+import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "web"))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "tests", "web"))
 import page  # noqa: E402
 
 FILES = ("torvanel.html", "torvanel.js", "torvanel.wasm", "torvanel.data")
-STARTS = 5
+STARTS = 15
+TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def pace(browser, seconds):
@@ -27,12 +34,81 @@ def pace(browser, seconds):
     return "%.2f | %.2f ms | %.2f ms | %.2f ms" % (fps, statistics.median(gaps), p99, gaps[-1])
 
 
+def processes(root):
+    """The browser's processes, {pid: kind}: the browser itself, its
+    renderers, its GPU process and the rest by Chromium's --type."""
+    children = {}
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                with open("/proc/%s/stat" % name) as f:
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, ValueError, IndexError):
+                continue
+            children.setdefault(ppid, []).append(int(name))
+    out, todo = {}, [root]
+    while todo:
+        pid = todo.pop()
+        try:
+            # Forked from Chromium's zygote, a process's arguments may be
+            # rewritten as one line.
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                args = f.read().replace(b"\0", b" ").split()
+        except OSError:
+            continue
+        kind = "browser"
+        for a in args:
+            if a.startswith(b"--type="):
+                kind = a[7:].decode()
+        out[pid] = kind
+        todo.extend(children.get(pid, []))
+    return out
+
+
+def cpu(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / TICKS
+    except (OSError, ValueError):
+        return 0.0
+
+
+def cpushare(browser, seconds):
+    """Share of one core over `seconds`: (renderer, GPU process, all)."""
+    before = {pid: (kind, cpu(pid)) for pid, kind in processes(browser.process.pid).items()}
+    t0 = time.monotonic()
+    time.sleep(seconds)
+    spent = time.monotonic() - t0
+    after = {pid: (kind, cpu(pid)) for pid, kind in processes(browser.process.pid).items()}
+    share = {"renderer": 0.0, "gpu-process": 0.0, "all": 0.0}
+    for pid, (kind, t) in after.items():
+        used = t - before.get(pid, (kind, 0.0))[1]
+        share["all"] += used
+        if kind in share:
+            share[kind] += used
+    return tuple(100.0 * share[k] / spent for k in ("renderer", "gpu-process", "all"))
+
+
+def firstpicture(server, name):
+    browser = page.Browser()
+    try:
+        browser.open(server.url(name))
+        return browser.wait("torvanel.first", 60, "the first picture")
+    finally:
+        browser.close()
+
+
 def main():
     folder = sys.argv[1]
     print("| file | bytes | gzip -9 |")
     print("|---|---:|---:|")
     raw = packed = 0
+    script = open(os.path.join(folder, "torvanel.js"), "rb").read()
     for name in FILES:
+        # The font, where it is not in the module.
+        if name == "torvanel.data" and b"torvanel.data" not in script:
+            continue
         data = open(os.path.join(folder, name), "rb").read()
         small = len(gzip.compress(data, 9))
         raw, packed = raw + len(data), packed + small
@@ -40,34 +116,67 @@ def main():
     print("| all | %d (%.2f MB) | %d (%.2f MB) |" % (raw, raw / 1e6, packed, packed / 1e6))
     print()
 
-    server = page.Server(folder)
-    starts = []
-    for _ in range(STARTS):
+    # The page and the floor served side by side.
+    served = tempfile.mkdtemp(prefix="torvanel-bench-")
+    for name in os.listdir(folder):
+        os.symlink(os.path.abspath(os.path.join(folder, name)), os.path.join(served, name))
+    shutil.copy(os.path.join(here, "floorpage.html"), os.path.join(served, "floor.html"))
+    server = page.Server(served)
+    try:
+        starts = {"torvanel.html": [], "floor.html": []}
+        for _ in range(STARTS):
+            for name in starts:
+                starts[name].append(firstpicture(server, name))
+        game, floor = statistics.median(starts["torvanel.html"]), statistics.median(starts["floor.html"])
+        print("| first picture (from navigation, new profile, %d starts) | median | min | max |"
+              % STARTS)
+        print("|---|---:|---:|---:|")
+        for label, name in (("page", "torvanel.html"), ("floor page", "floor.html")):
+            t = starts[name]
+            print("| %s | %.0f ms | %.0f ms | %.0f ms |"
+                  % (label, statistics.median(t), min(t), max(t)))
+        print("| page / floor | %.2fx | | |" % (game / floor))
+        print()
+
+        print("| page, state | fps | interval median | interval p99 | interval max "
+              "| renderer CPU | GPU process CPU | all processes CPU |")
+        print("|---|---:|---:|---:|---:|---:|---:|---:|")
         browser = page.Browser()
         try:
-            browser.open(server.url("torvanel.html"))
-            starts.append(browser.wait("torvanel.first", 60, "the first picture"))
+            browser.open(server.url("floor.html?times=1"))
+            browser.wait("torvanel.shown > 0", 60, "the first picture")
+            time.sleep(2)
+            floorcpu = cpushare(browser, 10)
+            print("| floor page | %s | %.2f %% | %.2f %% | %.2f %% |"
+                  % ((pace(browser, 10),) + floorcpu))
         finally:
             browser.close()
-    print("start-up to the first picture (from navigation, new profile, %d runs): "
-          "median %.0f ms, min %.0f ms, max %.0f ms"
-          % (STARTS, statistics.median(starts), min(starts), max(starts)))
-    print()
-
-    browser = page.Browser()
-    try:
-        browser.open(server.url("torvanel.html?times=1&crc=1"))
-        browser.wait("torvanel.shown > 0", 60, "the first picture")
-        print("| state | fps | interval median | interval p99 | interval max |")
-        print("|---|---:|---:|---:|---:|")
-        print("| title, 10 s | " + pace(browser, 10) + " |")
-        browser.key("keyDown", "Enter", "Enter", 13)
-        browser.key("keyUp", "Enter", "Enter", 13)
-        browser.wait("torvanel.frames.some(c => c !== torvanel.frames[0])", 60, "a game")
-        print("| play, 15 s | " + pace(browser, 15) + " |")
+        # As a player has it: no CRCs reported. A game is under way a
+        # second after Return (no block reaches the centre that soon).
+        browser = page.Browser()
+        try:
+            browser.open(server.url("torvanel.html?times=1"))
+            browser.wait("torvanel.shown > 0", 60, "the first picture")
+            time.sleep(2)
+            title = cpushare(browser, 10)
+            print("| title | %s | %.2f %% | %.2f %% | %.2f %% |" % ((pace(browser, 10),) + title))
+            browser.key("keyDown", "Enter", "Enter", 13)
+            browser.key("keyUp", "Enter", "Enter", 13)
+            time.sleep(1)
+            play = cpushare(browser, 10)
+            print("| play | %s | %.2f %% | %.2f %% | %.2f %% |" % ((pace(browser, 10),) + play))
+            browser.key("keyDown", "p", "KeyP", 80)
+            browser.key("keyUp", "p", "KeyP", 80)
+            time.sleep(1)
+            paused = cpushare(browser, 10)
+            print("| paused | - | - | - | - | %.2f %% | %.2f %% | %.2f %% |" % paused)
+        finally:
+            browser.close()
+        print("| play / floor | | | | | %s | %s | %s |"
+              % tuple("%.2fx" % (p / f) if f else "-" for p, f in zip(play, floorcpu)))
     finally:
-        browser.close()
         server.close()
+        shutil.rmtree(served, ignore_errors=True)
 
 
 if __name__ == "__main__":

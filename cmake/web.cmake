@@ -1,18 +1,19 @@
 # The web page, built with emcmake: the game's units as they are, the web
-# machine (src/web/, with src/standins/) and the real SDL 1.2 and
-# FreeType that tools/web-deps.sh builds from Debian's source packages.
+# machine (src/web/, with src/standins/) and the real SDL 1.2, FreeType and
+# libdeflate that tools/web-deps.sh builds from Debian's source packages.
 # Emscripten's own "SDL" (JavaScript over the canvas) is kept out entirely.
 #
 #   tools/web-deps.sh build-web/deps
 #   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release && cmake --build build-web
 #
-# The page is build-web/web/torvanel.html with its .js, .wasm, .data (the
-# font), licences/ and source/: SDL 1.2 is linked in statically, so the page
-# serves the complete source it was built from, the game's and each
+# The page is build-web/web/torvanel.html with its .js, .wasm (the font
+# inside), licences/ and source/: SDL 1.2 is linked in statically, so the
+# page serves the complete source it was built from, the game's and each
 # library's, as the LGPL asks.
 set(TORVANEL_WEB_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH "Folder of tools/web-deps.sh")
 set(_web_prefix "${TORVANEL_WEB_DEPS}/prefix")
-foreach(_file lib/libSDL.a lib/libfreetype.a include/SDL/SDL.h include/SDL/SDL_ttf.h)
+foreach(_file lib/libSDL.a lib/libfreetype.a lib/libdeflate.a include/SDL/SDL.h
+              include/SDL/SDL_ttf.h include/libdeflate.h)
   if(NOT EXISTS "${_web_prefix}/${_file}")
     message(FATAL_ERROR "No ${_file} in ${_web_prefix}: run tools/web-deps.sh ${TORVANEL_WEB_DEPS}")
   endif()
@@ -25,20 +26,29 @@ target_link_libraries(torvanel_sdl INTERFACE "${_web_prefix}/lib/libSDL.a"
                                              "${_web_prefix}/lib/libfreetype.a")
 target_compile_options(torvanel_sdl INTERFACE -sUSE_SDL=0)
 target_link_options(torvanel_sdl INTERFACE -sUSE_SDL=0)
+# The pictures' CRC-32, as on the desktop.
+add_library(torvanel_deflate INTERFACE)
+target_include_directories(torvanel_deflate SYSTEM INTERFACE "${_web_prefix}/include")
+target_link_libraries(torvanel_deflate INTERFACE "${_web_prefix}/lib/libdeflate.a")
 
 set(TORVANEL_WEB_PAGE "${CMAKE_BINARY_DIR}/web")
 
 # Links `target` as the page: blocking loops yield through ASYNCIFY, the font
-# is preloaded into the game's folder, the shell is web/shell.html.
+# is in the module itself (no second download for the first picture to wait
+# on) and put in the game's folder, the shell is web/shell.html. Only the
+# functions on a direct path to a wait are instrumented (every wait is a
+# plain call from the poll, the score's store or the replay's fetch, never
+# through a pointer): the rest, SDL's blitters and FreeType included, runs
+# as compiled, and the module is a quarter smaller.
 function(torvanel_webpage target)
   set(shell "${PROJECT_SOURCE_DIR}/web/shell.html")
   set_target_properties(${target} PROPERTIES SUFFIX ".html"
                         RUNTIME_OUTPUT_DIRECTORY "${TORVANEL_WEB_PAGE}")
   target_link_options(${target} PRIVATE
-      -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+      -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
       -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sMINIFY_HTML=0 -lidbfs.js
       "--shell-file=${shell}"
-      "--preload-file=${CMAKE_BINARY_DIR}/torvanel.ttf@/torvanel/torvanel.ttf")
+      "--embed-file=${CMAKE_BINARY_DIR}/torvanel.ttf@/torvanel/torvanel.ttf")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}"
                                                      "${CMAKE_BINARY_DIR}/torvanel.ttf")
   # Every library and the font go with their licences.

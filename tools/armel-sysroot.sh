@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes a small armel (32-bit ARM, soft float) sysroot from Debian's packages:
-# SDL 1.2, SDL_ttf and GoogleTest to cross-build against, and every library
+# SDL 1.2, SDL_ttf, libdeflate and GoogleTest to cross-build against, and every library
 # they need at run time so qemu-arm can run the results.
 #
 # The host is left alone: apt runs with its own state and cache inside the
@@ -21,9 +21,9 @@ mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
 # Unpacked with their run-time dependencies.
-runtime=(libc6 libstdc++6 libgcc-s1 libsdl1.2debian libsdl-ttf2.0-0)
+runtime=(libc6 libstdc++6 libgcc-s1 libsdl1.2debian libsdl-ttf2.0-0 libdeflate0)
 # Unpacked alone: only their headers, link names and static libraries count.
-devel=(libsdl1.2-dev libsdl-ttf2.0-dev libgtest-dev)
+devel=(libsdl1.2-dev libsdl-ttf2.0-dev libdeflate-dev libgtest-dev)
 
 want="bookworm, the compiler's C library: ${runtime[*]} | ${devel[*]}"
 if [ -f "$dir/.done" ] && [ "$(cat "$dir/.done")" = "$want" ] && [ -e "$dir/root/lib/ld-linux.so.3" ]; then

@@ -12,7 +12,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # Building and playing the game.
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-ttf2.0-dev libpng-dev
-                fonts-dejavu-core)
+                libdeflate-dev fonts-dejavu-core)
 # Everything ctest runs: GoogleTest, and for the end-to-end suite its X
 # server, libX11 and libXtst (read through ctypes by python3); both SDL 1.2
 # runtimes, the one tools/sdl12.sh fetches running on what the system has:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries the web page links, from Debian's own source packages:
-# SDL 1.2 (software surfaces and blitters, the dummy video driver), SDL_ttf 2.0
-# and FreeType, as static WebAssembly libraries in DIR/prefix, with their
+# SDL 1.2 (software surfaces and blitters, the dummy video driver), SDL_ttf 2.0,
+# FreeType and libdeflate (the pictures' CRC-32), as static WebAssembly libraries in DIR/prefix, with their
 # licences in DIR/licences. Emscripten's own "SDL" is a JavaScript imitation
 # whose pixels and fonts differ from the real thing, so it is not used.
 #
@@ -29,11 +29,12 @@ jobs=$(nproc)
 [ "$jobs" -le 6 ] || jobs=6
 
 # Source package and the host's binary package whose version it should match.
-sources=(libsdl1.2:libsdl1.2debian freetype:libfreetype6)
-stamp="web-deps 2: ${sources[*]}"
+sources=(libsdl1.2:libsdl1.2debian freetype:libfreetype6 libdeflate:libdeflate0)
+stamp="web-deps 3: ${sources[*]}"
 if [ "$sourcesonly" = 0 ] && [ -f "$dir/.done" ] && [ "$(cat "$dir/.done")" = "$stamp" ] &&
     [ -f "$prefix/lib/libSDL.a" ] && [ -f "$prefix/include/SDL/SDL_ttf.h" ] &&
-    [ -f "$prefix/lib/libfreetype.a" ] && [ -n "$(ls -A "$dir/sources" 2>/dev/null)" ]; then
+    [ -f "$prefix/lib/libfreetype.a" ] && [ -f "$prefix/lib/libdeflate.a" ] &&
+    [ -n "$(ls -A "$dir/sources" 2>/dev/null)" ]; then
     exit 0
 fi
 
@@ -81,6 +82,7 @@ tree() {
 }
 sdl=$(tree libsdl1.2)
 ft=$(tree freetype)
+deflate=$(tree libdeflate)
 ftsrc=$ft
 [ -f "$ftsrc/CMakeLists.txt" ] || ftsrc=$(dirname "$(ls "$ft"/*/CMakeLists.txt | head -n1)")
 
@@ -117,6 +119,13 @@ echo "web-deps: building SDL 1.2"
         emmake make -j"$jobs" && emmake make install
 ) >"$log/sdl.log" 2>&1 || fail "SDL 1.2 did not build (see $log/sdl.log)"
 
+# Its plain C code: the library alone, no programs.
+echo "web-deps: building libdeflate"
+(
+    emmake make -C "$deflate" -j"$jobs" CC=emcc AR=emar CFLAGS="$flags" libdeflate.a &&
+        cp "$deflate/libdeflate.a" "$prefix/lib/" && cp "$deflate/libdeflate.h" "$prefix/include/"
+) >"$log/libdeflate.log" 2>&1 || fail "libdeflate did not build (see $log/libdeflate.log)"
+
 # SDL_ttf's source tarball is not served by the archive (its .dsc is, the
 # .orig.tar.gz and .debian.tar.xz give 404), so the page renders text with
 # a stand-in of its own (src/standins/ttf.cpp) on the real FreeType, behind
@@ -131,7 +140,7 @@ cp "$dir/build/ttf/usr/include/SDL/SDL_ttf.h" "$prefix/include/SDL/" ||
     fail "no SDL_ttf.h in libsdl-ttf2.0-dev"
 
 # What the page ships beside itself: each library's copyright and licence.
-for pair in SDL:"$sdl" FreeType:"$ft"; do
+for pair in SDL:"$sdl" FreeType:"$ft" libdeflate:"$deflate"; do
     name=${pair%%:*}
     tree=${pair#*:}
     cp "$tree/debian/copyright" "$dir/licences/$name.copyright"
@@ -139,6 +148,7 @@ done
 cp "$ft/docs/FTL.TXT" "$dir/licences/FreeType.FTL.txt" 2>/dev/null ||
     cp "$ftsrc/docs/FTL.TXT" "$dir/licences/FreeType.FTL.txt"
 cp "$sdl/COPYING" "$dir/licences/SDL.COPYING.txt"
+cp "$deflate/COPYING" "$dir/licences/libdeflate.COPYING.txt"
 cp "$dir/build/ttf/usr/share/doc/libsdl-ttf2.0-dev/copyright" "$dir/licences/SDL_ttf.h.copyright"
 # SDL is linked in statically under the LGPL: its complete source goes with
 # the page, from the same place, exactly as it was built (FreeType's too).

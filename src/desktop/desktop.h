@@ -152,6 +152,8 @@ struct windowchoice {
 SDL_Surface *openwindow(const windowchoice &c, const std::string &title);
 /* The player has dragged or maximised the window to w x h. */
 void resizewindow(int w, int h);
+/* Shows the last picture whole again, as after the window was uncovered. */
+void redrawwindow();
 /* The window as it is now; 1 if the player changed it since it opened. */
 int windownow(windowstate *s);
 /* Shows the game's picture in the window. */

@@ -10,6 +10,7 @@ namespace {
 keybinding bound[ROLES][BOUNDKEYS];
 int bindings[ROLES];
 
+int exposed = 0; /* part of the window was uncovered: it is drawn whole again */
 int closing = 0; /* the window was closed */
 
 /* A drag sends many sizes: the last one of a poll is the one taken. */
@@ -158,13 +159,20 @@ void pumpmachine() {
             resized = 1;
             resizew = event.resize.w;
             resizeh = event.resize.h;
+        } else if (event.type == SDL_VIDEOEXPOSE) {
+            exposed = 1;
         } else {
             latchpadevent(event);
         }
     }
     if (resized) {
         resized = 0;
+        exposed = 0;
         resizewindow(resizew, resizeh);
+    }
+    if (exposed) {
+        exposed = 0;
+        redrawwindow();
     }
 }
 

@@ -31,6 +31,8 @@ int fullscreen = 0;
 int changed = 0; /* by the player, since the window opened */
 int desktopw = 0, desktoph = 0;
 int shown = 1, left = 0, top = 0; /* how the picture sits in `video` */
+Uint16 kept[WIDTH * HEIGHT];      /* the picture as `video` shows it */
+int keeping = 0;                  /* `kept` is that; else all of it is shown anew */
 
 int isset(const char *name) {
     const char *value = getenv(name);
@@ -104,19 +106,47 @@ int setmode() {
     if (!fullscreen && (video->flags & SDL_RESIZABLE)) {
         setsmallest();
     }
+    keeping = 0;
     return 1;
 }
 
-/* Shows the picture scaled up in its place, converted on the way. */
+/* Shows the picture scaled up in its place, converted on the way. Only the
+ * rows that changed are converted and sent to the display (none on the
+ * title screen, which is drawn the same at every pass), unless the window
+ * has the picture's own layout at 1x, where copying them all costs no more
+ * than comparing. */
 void present() {
+    const int MOST = 16;
+    int first[MOST] = {0}, end[MOST] = {HEIGHT}, bands = 1;
+    if (colors.same && shown == 1) {
+        keeping = 0;
+    } else if (keeping) {
+        bands = changedrows(picture, kept, first, end, MOST);
+        if (bands == 0) {
+            return;
+        }
+    } else {
+        for (int y = 0; y < HEIGHT; y++) {
+            memcpy(kept + y * WIDTH, (Uint8 *)picture->pixels + y * picture->pitch, WIDTH * 2);
+        }
+        keeping = 1;
+    }
     if (SDL_MUSTLOCK(video) && SDL_LockSurface(video) != 0) {
+        keeping = 0;
         return;
     }
-    scaleup(picture, video, &colors, shown, left, top);
+    SDL_Rect rects[MOST];
+    for (int i = 0; i < bands; i++) {
+        scalerows(picture, video, &colors, shown, left, top, first[i], end[i]);
+        rects[i].x = (Sint16)left;
+        rects[i].y = (Sint16)(top + first[i] * shown);
+        rects[i].w = (Uint16)(WIDTH * shown);
+        rects[i].h = (Uint16)((end[i] - first[i]) * shown);
+    }
     if (SDL_MUSTLOCK(video)) {
         SDL_UnlockSurface(video);
     }
-    SDL_UpdateRect(video, left, top, WIDTH * shown, HEIGHT * shown);
+    SDL_UpdateRects(video, bands, rects);
 }
 
 /* The drivers that show a window on a desktop; SDL falls back on others
@@ -277,6 +307,13 @@ void switchfullscreen() {
     }
     /* The game may be paused: show its last picture at once. */
     present();
+}
+
+void redrawwindow() {
+    if (picture != NULL && video != NULL) {
+        keeping = 0;
+        present();
+    }
 }
 
 void resizewindow(int w, int h) {

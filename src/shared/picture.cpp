@@ -8,20 +8,6 @@ Uint16 *row16(SDL_Surface *s, int y) {
     return (Uint16 *)((Uint8 *)s->pixels + y * s->pitch);
 }
 
-unsigned long crctable[256];
-int crcready = 0;
-
-void makecrctable() {
-    for (unsigned long n = 0; n < 256; n++) {
-        unsigned long c = n;
-        for (int k = 0; k < 8; k++) {
-            c = (c & 1) ? 0xEDB88320ul ^ (c >> 1) : c >> 1;
-        }
-        crctable[n] = c;
-    }
-    crcready = 1;
-}
-
 } // namespace
 
 /* Every 16-bit value, once: what SDL's conversion makes of it is the table.
@@ -48,6 +34,7 @@ int makecolortable(SDL_PixelFormat *format, colortable *table) {
         return 0;
     }
     table->bytes = bytes;
+    table->same = bytes == 2;
     for (int y = 0; y < 256; y++) {
         const Uint8 *p = (const Uint8 *)shown->pixels + y * shown->pitch;
         for (int x = 0; x < 256; x++, p += bytes) {
@@ -60,6 +47,9 @@ int makecolortable(SDL_PixelFormat *format, colortable *table) {
                 pixel = *(const Uint32 *)p;
             }
             table->pixel[y * 256 + x] = pixel;
+            if (pixel != (Uint32)(y * 256 + x)) {
+                table->same = 0;
+            }
         }
     }
     SDL_FreeSurface(shown);
@@ -68,10 +58,22 @@ int makecolortable(SDL_PixelFormat *format, colortable *table) {
 
 void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
              int top) {
+    scalerows(from, to, table, n, left, top, 0, from->h);
+}
+
+void scalerows(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
+               int top, int first, int end) {
     const int bytes = table->bytes;
     const Uint32 *pixel = table->pixel;
     const size_t rowbytes = (size_t)from->w * n * bytes;
-    for (int y = 0; y < from->h; y++) {
+    if (table->same && n == 1) {
+        for (int y = first; y < end; y++) {
+            memcpy((Uint8 *)to->pixels + (top + y) * to->pitch + left * 2, row16(from, y),
+                   rowbytes);
+        }
+        return;
+    }
+    for (int y = first; y < end; y++) {
         const Uint16 *source = row16(from, y);
         Uint8 *first = (Uint8 *)to->pixels + (top + y * n) * to->pitch + left * bytes;
         if (bytes == 4) {
@@ -108,30 +110,24 @@ void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n,
     }
 }
 
-unsigned long updatecrc(unsigned long crc, const void *bytes, size_t size) {
-    if (!crcready) {
-        makecrctable();
-    }
-    const unsigned char *p = (const unsigned char *)bytes;
-    unsigned long c = crc ^ 0xFFFFFFFFul;
-    for (size_t i = 0; i < size; i++) {
-        c = crctable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    }
-    return (c ^ 0xFFFFFFFFul) & 0xFFFFFFFFul;
-}
-
-unsigned long picturecrc(SDL_Surface *picture) {
-    if (!crcready) {
-        makecrctable();
-    }
-    /* Low byte first, whatever the machine's own order. */
-    unsigned long c = 0xFFFFFFFFul;
+int changedrows(SDL_Surface *picture, Uint16 *kept, int *first, int *end, int most) {
+    /* Sending a band costs more than a few rows of it. */
+    const int JOIN = 8;
+    const int w = picture->w;
+    const size_t rowbytes = (size_t)w * 2;
+    int bands = 0;
     for (int y = 0; y < picture->h; y++) {
-        const Uint16 *pixels = row16(picture, y);
-        for (int x = 0; x < picture->w; x++) {
-            c = crctable[(c ^ pixels[x]) & 0xFF] ^ (c >> 8);
-            c = crctable[(c ^ (pixels[x] >> 8)) & 0xFF] ^ (c >> 8);
+        if (memcmp(row16(picture, y), kept + y * w, rowbytes) == 0) {
+            continue;
+        }
+        memcpy(kept + y * w, row16(picture, y), rowbytes);
+        if (bands > 0 && (y - end[bands - 1] < JOIN || bands == most)) {
+            end[bands - 1] = y + 1;
+        } else {
+            first[bands] = y;
+            end[bands] = y + 1;
+            bands++;
         }
     }
-    return (c ^ 0xFFFFFFFFul) & 0xFFFFFFFFul;
+    return bands;
 }

@@ -11,6 +11,7 @@
  * picture, in a window of 2, 3 or 4 bytes a pixel. */
 struct colortable {
     int bytes;
+    int same; /* 1 when every value stays itself: the window has the picture's own layout */
     Uint32 pixel[65536]; /* 3 bytes: as they lie in memory, first byte lowest */
 };
 
@@ -22,8 +23,18 @@ int makecolortable(SDL_PixelFormat *format, colortable *table);
 /* Copies the RGB565 `from` onto `to` through `table` (made for `to`'s
  * format), every pixel an n x n block with the top-left corner at (left,
  * top); `to` must have the room. Both surfaces must be locked if they need
- * it. */
+ * it. Into the picture's own layout at 1x the rows are copied as they are. */
 void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left, int top);
+/* The same for rows first..end-1 of `from` alone. */
+void scalerows(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
+               int top, int first, int end);
+
+/* The bands of rows, [first[i], end[i]) for i below the count returned, in
+ * which the 16-bit `picture` differs from `kept`, its copy as last shown
+ * (w x h values), at most `most` of them; `kept` takes those rows. Bands
+ * closer than a few rows are one. 0, nothing to show again, when no row
+ * differs. */
+int changedrows(SDL_Surface *picture, Uint16 *kept, int *first, int *end, int most);
 
 /* CRC-32 (as zlib's) of `size` bytes, carried on from `crc` (0 to begin). */
 unsigned long updatecrc(unsigned long crc, const void *bytes, size_t size);

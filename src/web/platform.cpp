@@ -64,7 +64,9 @@ EM_JS(void, reportframe, (unsigned int crc), { Module.torvanelFrame(crc >>> 0); 
 
 EM_JS(void, reportpoll, (unsigned int state), { Module.torvanel.polls.push(state >>> 0); })
 
-EM_JS(void, drawcanvas, (const void *rgba, int w, int h), { Module.torvanelShow(rgba, w, h); })
+/* Rows first..end-1 of the picture have changed (none when first == end). */
+EM_JS(void, drawcanvas, (const void *rgba, int w, int h, int first, int end),
+      { Module.torvanelShow(rgba, w, h, first, end); })
 
 /* The game is over; `report` hands the score file to the page's script. */
 EM_JS(void, endpage, (int report, const char *scorefile), {
@@ -113,8 +115,9 @@ const char RUNFILE[] = "/tmp/run.rpl";
 int reporting = 0; /* CRCs of the pictures for the page's script */
 
 Uint32 rgba[WIDTH * HEIGHT];
-SDL_Surface *canvas = NULL; /* `rgba` as SDL sees it: red, green, blue bytes */
-colortable *colours = NULL; /* the game's 16-bit pixels as the desktop shows them */
+SDL_Surface *canvas = NULL;  /* `rgba` as SDL sees it: red, green, blue bytes */
+colortable *colours = NULL;  /* the game's 16-bit pixels as the desktop shows them */
+Uint16 kept[WIDTH * HEIGHT]; /* the picture as the canvas shows it */
 
 /* What the page asked for in its address. */
 std::string pageoption(const char *name) {
@@ -233,19 +236,27 @@ void flipscreen(SDL_Surface *screen) {
     if (reporting) {
         reportframe((unsigned int)picturecrc(screen));
     }
+    /* Only the band of rows that changed is converted and put on the
+     * canvas: on the title screen, nothing. */
+    int first = 0, end = HEIGHT;
     if (colours == NULL) {
         makecolours();
+        for (int y = 0; y < HEIGHT; y++) {
+            memcpy(kept + y * WIDTH, (Uint8 *)screen->pixels + y * screen->pitch, WIDTH * 2);
+        }
+    } else if (changedrows(screen, kept, &first, &end, 1) == 0) {
+        first = end = 0;
     }
-    scaleup(screen, canvas, colours, 1, 0, 0);
+    scalerows(screen, canvas, colours, 1, 0, 0, first, end);
     if (SDL_MUSTLOCK(screen)) {
         SDL_UnlockSurface(screen);
     }
-    drawcanvas(rgba, WIDTH, HEIGHT);
+    drawcanvas(rgba, WIDTH, HEIGHT, first, end);
 }
 
 /* Nothing to go back to: the page says the game is over. */
 void handback() {
-    keepscore();
+    storescore();
     endpage(replaying(), SCOREFILE);
 }
 

@@ -118,6 +118,9 @@ unsigned char known[MAXBYTES];
 size_t knownsize = 0;
 int knownexists = 0;
 int started = 0;
+int restoring = 0;         /* the stored file asked for, not yet put in place */
+const int CHECKEVERY = 15; /* polls */
+int sincecheck = 0;
 
 /* -1 when the file is not there. */
 long readall(const char *path, unsigned char *bytes) {
@@ -142,7 +145,17 @@ int writeall(const char *path, const unsigned char *bytes, size_t n) {
 } // namespace
 
 void restorescore() {
+    /* The browser reads it while the title screen is drawn: the first
+     * picture does not wait for IndexedDB. */
     startrestore();
+    restoring = 1;
+}
+
+namespace {
+
+/* Waits for the stored score file and puts it in the current folder. */
+void finishrestore() {
+    restoring = 0;
     while (restored() == 0) {
         emscripten_sleep(5);
     }
@@ -157,7 +170,23 @@ void restorescore() {
     started = 1;
 }
 
+} // namespace
+
 void keepscore() {
+    if (restoring) {
+        finishrestore();
+        return;
+    }
+    /* Reading the file back costs the browser more than the rest of a
+     * poll: four times a second is soon enough. */
+    if (++sincecheck < CHECKEVERY) {
+        return;
+    }
+    storescore();
+}
+
+void storescore() {
+    sincecheck = 0;
     if (!started) {
         return;
     }

@@ -21,11 +21,15 @@ unsigned long heldbuttons();
 
 /* score.cpp: torvanel.sco kept in the browser's storage. */
 
-/* Brings the stored score file into the current folder, waiting for the
- * browser to hand it over. */
+/* Asks the browser for the stored score file; the first keepscore() puts it
+ * into the current folder, waiting for it if need be. */
 void restorescore();
 
-/* Stores the score file again if the game has rewritten it. */
+/* At every poll, before the buttons are read (so before any game can read
+ * the score file): brings the stored file in the first time, then, a few
+ * times a second, stores the score file again if the game has rewritten it. */
 void keepscore();
+/* Stores the score file again now if the game has rewritten it. */
+void storescore();
 
 #endif

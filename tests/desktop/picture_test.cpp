@@ -89,6 +89,7 @@ TEST(ColorTable, ShowsEveryValueAsSdlsOwnConversionDoes) {
         SDL_Surface *sdls = window(f, 256, 256), *ours = window(f, 256, 256);
         ASSERT_EQ(SDL_BlitSurface(values, nullptr, sdls, nullptr), 0) << SDL_GetError();
         ASSERT_TRUE(makecolortable(ours->format, &table));
+        EXPECT_EQ(table.same, f.bits == 16) << "only the picture's own layout is copied as it is";
         scaleup(values, ours, &table, 1, 0, 0);
         int wrong = 0;
         for (int v = 0; v < 65536; v++) {
@@ -147,6 +148,72 @@ TEST(Scaler, FullPictureAtTwoAndFour) {
         SDL_FreeSurface(to);
     }
     SDL_FreeSurface(from);
+}
+
+TEST(Scaler, ABandOfRowsLeavesTheOthersAlone) {
+    SDL_Surface *from = picture16(7, 6);
+    pattern(from);
+    static colortable table;
+    for (const Format &f : {FORMATS[0], FORMATS[5]})
+        for (int n : {1, 3}) {
+            SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(n));
+            SDL_Surface *to = window(f, 7 * n, 6 * n);
+            ASSERT_TRUE(makecolortable(to->format, &table));
+            SDL_FillRect(to, nullptr, 0x1234 & (f.r | f.g | f.b));
+            Uint32 before = pixelat(to, 0, 0);
+            scalerows(from, to, &table, n, 0, 0, 2, 4);
+            for (int y = 0; y < to->h; y++)
+                for (int x = 0; x < to->w; x++) {
+                    bool inband = y / n >= 2 && y / n < 4;
+                    ASSERT_EQ(pixelat(to, x, y),
+                              inband ? table.pixel[at(from, x / n, y / n)] : before)
+                        << "at " << x << "," << y;
+                }
+            SDL_FreeSurface(to);
+        }
+    SDL_FreeSurface(from);
+}
+
+// What the window sends again: the rows that changed since the last
+// picture, in bands, rows a few apart joined, never more bands than asked.
+TEST(ChangedRows, AreTheBandsThatDifferAndAreKept) {
+    struct Case {
+        const char *what;
+        std::vector<int> rows; // changed
+        int most;
+        std::vector<std::pair<int, int>> bands;
+    } cases[] = {
+        {"nothing", {}, 4, {}},
+        {"the first row", {0}, 4, {{0, 1}}},
+        {"the last row", {39}, 4, {{39, 40}}},
+        {"rows close together", {5, 9, 12}, 4, {{5, 13}}},
+        {"rows far apart", {5, 20, 39}, 4, {{5, 6}, {20, 21}, {39, 40}}},
+        {"more bands than asked", {0, 10, 20, 30}, 2, {{0, 1}, {10, 31}}},
+        {"all of it", {}, 4, {{0, 40}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface *s = picture16(8, 40);
+        pattern(s);
+        std::vector<Uint16> kept(8 * 40);
+        for (int y = 0; y < 40; y++)
+            for (int x = 0; x < 8; x++)
+                kept[y * 8 + x] = at(s, x, y);
+        if (std::string(c.what) == "all of it")
+            for (Uint16 &v : kept)
+                v ^= 1;
+        for (int y : c.rows)
+            at(s, 3, y) ^= 0x8000;
+        int first[4], end[4];
+        int bands = changedrows(s, kept.data(), first, end, c.most);
+        ASSERT_EQ(bands, int(c.bands.size()));
+        for (int i = 0; i < bands; i++) {
+            EXPECT_EQ(first[i], c.bands[i].first) << "band " << i;
+            EXPECT_EQ(end[i], c.bands[i].second) << "band " << i;
+        }
+        EXPECT_EQ(changedrows(s, kept.data(), first, end, c.most), 0) << "kept is the picture";
+        SDL_FreeSurface(s);
+    }
 }
 
 TEST(PictureCrc, IsZlibsCrc32CarriedOnAcrossCalls) {

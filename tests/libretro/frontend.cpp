@@ -1,5 +1,7 @@
 #include "frontend.h"
 
+#include "picture.h"
+
 #include <dlfcn.h>
 
 #include <cstdarg>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <vector>
 
 // The core seeds the game from the clock; the tests give it a golden run's
 // seed through this, exported to the core (see CMakeLists.txt).
@@ -188,27 +191,20 @@ int buttonof(unsigned id) {
 }
 
 std::string crc(const unsigned short *pixels, int width, int height, size_t pitch) {
-    static unsigned long table[256];
-    if (table[1] == 0)
-        for (unsigned long n = 0; n < 256; n++) {
-            unsigned long c = n;
-            for (int k = 0; k < 8; k++)
-                c = (c & 1) ? 0xEDB88320ul ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
-    unsigned long c = 0xFFFFFFFFul;
+    // The picture's own CRC-32, the one the frame logs and the goldens use.
+    unsigned long c = 0;
+    std::vector<unsigned char> bytes(size_t(width) * 2);
     for (int y = 0; y < height; y++) {
         const unsigned short *row = reinterpret_cast<const unsigned short *>(
             reinterpret_cast<const char *>(pixels) + size_t(y) * pitch);
         for (int x = 0; x < width; x++) {
-            unsigned char bytes[2] = {static_cast<unsigned char>(row[x] & 0xFF),
-                                      static_cast<unsigned char>(row[x] >> 8)};
-            for (unsigned char b : bytes)
-                c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+            bytes[size_t(x) * 2] = static_cast<unsigned char>(row[x] & 0xFF);
+            bytes[size_t(x) * 2 + 1] = static_cast<unsigned char>(row[x] >> 8);
         }
+        c = updatecrc(c, bytes.data(), bytes.size());
     }
     char text[16];
-    std::snprintf(text, sizeof text, "%08lx", (c ^ 0xFFFFFFFFul) & 0xFFFFFFFFul);
+    std::snprintf(text, sizeof text, "%08lx", c & 0xFFFFFFFFul);
     return text;
 }
 

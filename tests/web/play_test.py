@@ -11,6 +11,7 @@ Usage: play_test.py PAGE_DIR"""
 
 import os
 import sys
+import zlib
 
 import page
 
@@ -68,11 +69,25 @@ class Player:
         self.b.wait("torvanel.polls.length >= %d" % target, TIMEOUT, "%d more polls" % n)
 
 
+def canvascrc(browser):
+    """The CRC-32 of the picture the canvas shows, read back as the game's
+    16-bit pixels: the page shows each channel shifted up, so shifting it
+    back down is exact."""
+    rgba = browser.evaluate("Array.from(document.getElementById('screen').getContext('2d')"
+                            ".getImageData(0, 0, 320, 240).data)")
+    pixels = bytearray()
+    for i in range(0, len(rgba), 4):
+        v = (rgba[i] >> 3) << 11 | (rgba[i + 1] >> 2) << 5 | rgba[i + 2] >> 3
+        pixels += bytes((v & 0xFF, v >> 8))
+    return "%08x" % zlib.crc32(bytes(pixels))
+
+
 def keyboard(browser, server):
     browser.open(server.url("torvanel.html?crc=1"))
     p = Player(browser)
     browser.wait("torvanel.frames.length > 0", TIMEOUT, "the first picture")
     assert browser.evaluate("torvanel.frames[0]") == TITLE, "the title screen is not the desktop's"
+    assert canvascrc(browser) == TITLE, "the canvas does not show the title screen"
 
     # A game starts on the release of Return, never while it is held.
     since = p.polls()
@@ -118,6 +133,10 @@ def keyboard(browser, server):
     frozen = p.shown()
     p.polls_pass(30)
     assert p.shown() == frozen, "pictures were presented while paused"
+    # Only the rows that changed go to the canvas: after hundreds of such
+    # pictures it still shows exactly the last one.
+    assert canvascrc(browser) == browser.evaluate("torvanel.frames[%d]" % (frozen - 1)), \
+        "the canvas does not show the last picture"
     p.press("p")
     p.release("p")
     browser.wait("torvanel.frames.length > %d" % frozen, TIMEOUT, "the game to resume")
@@ -212,7 +231,9 @@ def reload(browser, server):
         "the browser's storage holds more than the score file"
 
     browser.reload()
-    browser.wait("torvanel.frames.length > 0", TIMEOUT, "the first picture after the reload")
+    # The stored score comes in while the first picture is shown, before the
+    # first poll can start a game.
+    browser.wait("torvanel.polls.length > 0", TIMEOUT, "the first poll after the reload")
     again = browser.evaluate("FS.analyzePath('/torvanel/torvanel.sco').exists && "
                              "Array.from(FS.readFile('/torvanel/torvanel.sco'))")
     assert again == saved, "after a reload the score file is %r, not %r" % (again, saved)
