@@ -19,7 +19,7 @@ EM_JS(void, requestfullscreen, (void), { Module.torvanelFullscreen(); })
 
 /* A row of the page's table of keys. */
 EM_JS(void, showcontrol, (const char *keys, const char *pad, const char *does), {
-    var table = document.getElementById("keys");
+    var table = document.getElementById("controls");
     if (table) {
         var row = table.insertRow(-1);
         [ keys, pad, does ].forEach(
