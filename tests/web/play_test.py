@@ -278,7 +278,8 @@ def othertab(browser, server):
     here = browser.evaluate("Array.from(FS.readFile('/torvanel/torvanel.sco'))")
     assert here == better, "the next game here would start from %r" % here
     browser.reload()
-    browser.wait("torvanel.frames.length > 0", TIMEOUT, "the first picture after the reload")
+    # The stored score is in place by the first poll, before any game can start.
+    browser.wait("torvanel.polls.length > 0", TIMEOUT, "the first poll after the reload")
     again = browser.evaluate("Array.from(FS.readFile('/torvanel/torvanel.sco'))")
     assert again == better, "after a reload the score file is %r" % again
 
