@@ -28,10 +28,11 @@ WEB_PACKAGES=(emscripten chromium dpkg-dev python3 debian-archive-keyring)
 # The libretro core (tools/libretro.sh): libretro.h and Debian's RetroArch to
 # test it in, dpkg-dev to unpack the sources of its libraries, GoogleTest,
 # and Xvfb with xdotool for RetroArch's own key input (the end-to-end
-# suite's X driver reads its window through libX11 and libXtst), valgrind
-# for a reload that leaves nothing behind.
+# suite's X driver reads its window through libX11 and libXtst) in its GL
+# window (Mesa's software GLX), valgrind for a reload that leaves nothing
+# behind.
 LIBRETRO_PACKAGES=(retroarch-dev retroarch dpkg-dev libgtest-dev python3 xvfb xdotool libx11-6 libxtst6
-                   valgrind)
+                   libgl1-mesa-dri valgrind)
 # Making and checking the Debian package (tools/package.sh).
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
 # The format check (tools/check-format.sh).

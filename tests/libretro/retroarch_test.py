@@ -249,10 +249,19 @@ class Test:
         if shutil.which("xdotool") is None:
             fail("no xdotool here (tools/libretro.sh installs it)")
         with xdriver.Xserver() as x:
+            # GL on X11 (Mesa's software GLX), not SDL 2: RetroArch 1.20's
+            # SDL 2 video (Debian 13) asks X for its screen saver through a
+            # display it never opened, and crashes unless a D-Bus screen
+            # saver answers first. GL opens its own, and its X11 input reads
+            # that window's keys. The info file is found, as installed:
+            # without it 1.20 crashes answering GET_STATUS (no system id).
+            folder = os.path.dirname(os.path.abspath(self.args.core))
             s = Scratch(os.path.join(self.root, "ra"),
-                        {"video_driver": "sdl2", "input_driver": "sdl2", "audio_driver": "null",
+                        {"video_driver": "gl", "input_driver": "x", "audio_driver": "null",
                          "menu_driver": "null", "video_scale": "1", "video_smooth": "false",
-                         "video_fullscreen": "false", "stdin_cmd_enable": "true"})
+                         "video_fullscreen": "false", "stdin_cmd_enable": "true"},
+                        {"libretro_directory": folder, "libretro_info_path": folder,
+                         "core_info_cache_enable": "false"})
             env = s.environment(x.env())
             # Its answers come line by line only if its output is line-buffered.
             proc = subprocess.Popen(["stdbuf", "-oL"] + s.command(self.args.core, None, None, None),
@@ -272,7 +281,12 @@ class Test:
 
             threading.Thread(target=reader, daemon=True).start()
             try:
-                self.play(x, proc, lines, env)
+                try:
+                    self.play(x, proc, lines, env)
+                except (SystemExit, xdriver.Failure):
+                    # What RetroArch said is what tells why.
+                    sys.stdout.write("RetroArch's log:\n" + "".join(log[-60:]))
+                    raise
                 try:
                     status = proc.wait(LIMIT)
                 except subprocess.TimeoutExpired:
