@@ -27,6 +27,14 @@ int keybyname(const std::string &name, keybinding *out);
 /* A key's name as a player reads it: "Return", "Left Shift", "Alt+Return". */
 std::string keylabel(const std::string &name);
 
+/* settings.cpp: the text of the player's files. */
+
+/* `s` without blanks at either end. */
+std::string trimmed(const std::string &s);
+/* The line of `text` at `*start`, trimmed, moving `*start` past it; 0 once
+ * there is none. */
+int nextline(const std::string &text, size_t *start, std::string *line);
+
 /* settings.cpp: torvanel.conf, the player's settings, read and never
  * written. */
 

@@ -59,14 +59,6 @@ const output OUTPUTS[] = {
 const padinput NOINPUT = {PADNONE, 0, 0};
 const int MAXINDEX = 1000; /* far beyond any pad, short of any overflow */
 
-std::string trim(const std::string &s) {
-    size_t first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return "";
-    }
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 /* Reads a decimal number below MAXINDEX at `*pos`, moving past it. */
 int readnumber(const std::string &s, size_t *pos, int *n) {
     size_t start = *pos;
@@ -186,14 +178,9 @@ int readpadfile(const char *name, padmap *out) {
     }
     size_t start = 0;
     int line = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string l = trim(text.substr(start, end - start));
+    std::string l;
+    while (nextline(text, &start, &l)) {
         line++;
-        start = end + 1;
         if (l.empty() || l[0] == '#') {
             continue;
         }
@@ -315,7 +302,7 @@ int parsepadmap(const std::string &text, padmap *out, std::string *error) {
     for (;;) {
         size_t comma = text.find(',', start);
         fields.push_back(
-            trim(text.substr(start, comma == std::string::npos ? comma : comma - start)));
+            trimmed(text.substr(start, comma == std::string::npos ? comma : comma - start)));
         if (comma == std::string::npos) {
             break;
         }
@@ -333,8 +320,8 @@ int parsepadmap(const std::string &text, padmap *out, std::string *error) {
             *error = quoted(field) + " is not a name:control pair";
             return 0;
         }
-        std::string name = trim(field.substr(0, colon));
-        std::string value = trim(field.substr(colon + 1));
+        std::string name = trimmed(field.substr(0, colon));
+        std::string value = trimmed(field.substr(colon + 1));
         int half = 0;
         if (!name.empty() && (name[0] == '+' || name[0] == '-')) {
             half = name[0] == '+' ? 1 : -1;

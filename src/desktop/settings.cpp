@@ -15,14 +15,6 @@ namespace {
 const char KEYSPREFIX[] = "keys.";
 const size_t MAXSETTINGS = 65536;
 
-std::string trimmed(const std::string &s) {
-    size_t first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return "";
-    }
-    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
 std::string quote(const std::string &s) {
     return "\"" + s + "\"";
 }
@@ -206,6 +198,27 @@ int checkclashes(const settings &s, const int lines[ROLES], const std::string &f
 
 } // namespace
 
+std::string trimmed(const std::string &s) {
+    size_t first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return "";
+    }
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+int nextline(const std::string &text, size_t *start, std::string *line) {
+    if (*start >= text.size()) {
+        return 0;
+    }
+    size_t end = text.find('\n', *start);
+    if (end == std::string::npos) {
+        end = text.size();
+    }
+    *line = trimmed(text.substr(*start, end - *start));
+    *start = end + 1;
+    return 1;
+}
+
 void clearsettings(settings *s) {
     for (int r = 0; r < ROLES; r++) {
         s->haskeys[r] = 0;
@@ -226,14 +239,9 @@ int parsesettings(const std::string &text, const std::string &file, settings *ou
     std::vector<int> seenat;
     size_t start = 0;
     int line = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string l = trimmed(text.substr(start, end - start));
+    std::string l;
+    while (nextline(text, &start, &l)) {
         line++;
-        start = end + 1;
         if (l.empty() || l[0] == '#') {
             continue;
         }
