@@ -151,7 +151,7 @@ void present() {
 
 /* The drivers that show a window on a desktop; SDL falls back on others
  * (ASCII art in the terminal, or nothing at all) when there is none. */
-int showsawindow(const char *driver) {
+int drivershowswindow(const char *driver) {
     return strcmp(driver, "x11") == 0 || strcmp(driver, "wayland") == 0 ||
            strcmp(driver, "dga") == 0;
 }
@@ -247,7 +247,7 @@ std::string sdlstartfailure(const char *what, const char *why) {
 SDL_Surface *openwindow(const windowchoice &c, const std::string &title) {
     char driver[32] = "";
     if (!driverchosen() &&
-        (SDL_VideoDriverName(driver, sizeof driver) == NULL || !showsawindow(driver))) {
+        (SDL_VideoDriverName(driver, sizeof driver) == NULL || !drivershowswindow(driver))) {
         fail(NODISPLAY, (unanswered() + " (SDL fell back on \"" + driver + "\")").c_str());
     }
     SDL_WM_SetCaption(title.c_str(), "TORVANEL");
