@@ -31,6 +31,10 @@ std::string keylabel(const std::string &name);
 
 /* `s` without blanks at either end. */
 std::string trimmed(const std::string &s);
+/* `s` in double quotes, as a message shows what the player wrote. */
+std::string quoted(const std::string &s);
+/* The comma-separated fields of `text`, each trimmed. */
+std::vector<std::string> splitfields(const std::string &text);
 /* The line of `text` at `*start`, trimmed, moving `*start` past it; 0 once
  * there is none. */
 int nextline(const std::string &text, size_t *start, std::string *line);

@@ -105,10 +105,6 @@ int parseinput(const std::string &s, padinput *in, int *full) {
     return pos == s.size();
 }
 
-std::string quoted(const std::string &s) {
-    return "\"" + s + "\"";
-}
-
 /* The pad as this run reads it: the joystick's name and counts pick the
  * handheld's numbers or a known pad's layout, unless the player chose one
  * (a padlayout) or a mapping. */
@@ -297,17 +293,7 @@ int parsepadmap(const std::string &text, padmap *out, std::string *error) {
     for (int r = 0; r < PADROLES; r++) {
         m.roles[r] = NOINPUT;
     }
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = text.find(',', start);
-        fields.push_back(
-            trimmed(text.substr(start, comma == std::string::npos ? comma : comma - start)));
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
+    std::vector<std::string> fields = splitfields(text);
     /* A database line starts with the pad's GUID and name. */
     size_t first = fields[0].find(':') == std::string::npos ? 2 : 0;
     for (size_t i = first; i < fields.size(); i++) {

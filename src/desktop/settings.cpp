@@ -15,10 +15,6 @@ namespace {
 const char KEYSPREFIX[] = "keys.";
 const size_t MAXSETTINGS = 65536;
 
-std::string quote(const std::string &s) {
-    return "\"" + s + "\"";
-}
-
 std::string lineof(const std::string &file, int line) {
     char at[32];
     snprintf(at, sizeof at, ":%d: ", line);
@@ -28,12 +24,9 @@ std::string lineof(const std::string &file, int line) {
 /* "space, return": the comma key itself is written "comma". */
 int readkeys(const std::string &value, int role, std::vector<std::string> *out,
              std::string *error) {
-    std::vector<std::string> names;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = value.find(',', start);
-        std::string name =
-            trimmed(value.substr(start, comma == std::string::npos ? comma : comma - start));
+    std::vector<std::string> names, listed = splitfields(value);
+    for (size_t n = 0; n < listed.size(); n++) {
+        std::string name = listed[n];
         if (name == "comma") {
             name = ",";
         }
@@ -43,18 +36,18 @@ int readkeys(const std::string &value, int role, std::vector<std::string> *out,
             return 0;
         }
         if (!keybyname(name, &key)) {
-            *error = quote(name) + " is not a key's name (see torvanel --help for some)";
+            *error = quoted(name) + " is not a key's name (see torvanel --help for some)";
             return 0;
         }
         if (key.alt && CONTROLS[role].buttons != 0) {
-            *error = quote(name) + ": a game button's key is held alone, without alt+";
+            *error = quoted(name) + ": a game button's key is held alone, without alt+";
             return 0;
         }
         for (size_t i = 0; i < names.size(); i++) {
             keybinding other;
             keybyname(names[i], &other);
             if (other.key == key.key && other.alt == key.alt) {
-                *error = quote(name) + " is named twice";
+                *error = quoted(name) + " is named twice";
                 return 0;
             }
         }
@@ -65,10 +58,6 @@ int readkeys(const std::string &value, int role, std::vector<std::string> *out,
             return 0;
         }
         names.push_back(name);
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
     }
     *out = names;
     return 1;
@@ -117,7 +106,7 @@ int takesetting(const std::string &name, const std::string &value, settings *s,
             for (int r = 0; r < ROLES; r++) {
                 roles += std::string(r > 0 ? ", " : "") + CONTROLS[r].name;
             }
-            *error = quote(name) + " is no control: keys. takes " + roles;
+            *error = quoted(name) + " is no control: keys. takes " + roles;
             return 0;
         }
         s->haskeys[role] = 1;
@@ -128,14 +117,14 @@ int takesetting(const std::string &name, const std::string &value, settings *s,
             char why[80];
             snprintf(why, sizeof why, "scale wants a whole number from 1 to %d or \"auto\"",
                      MAXSCALE);
-            *error = std::string(why) + ", not " + quote(value);
+            *error = std::string(why) + ", not " + quoted(value);
             return 0;
         }
         return 1;
     }
     if (name == "fullscreen") {
         if (!readflag(value, &s->fullscreen)) {
-            *error = "fullscreen wants \"yes\" or \"no\", not " + quote(value);
+            *error = "fullscreen wants \"yes\" or \"no\", not " + quoted(value);
             return 0;
         }
         return 1;
@@ -145,7 +134,7 @@ int takesetting(const std::string &name, const std::string &value, settings *s,
         if (s->pad == PADLAYOUT_AUTO && value != "auto") {
             *error = "pad wants \"auto\", \"gp2x\", \"standard\", \"playstation\" or \"switch\", "
                      "not " +
-                     quote(value);
+                     quoted(value);
             return 0;
         }
         return 1;
@@ -160,7 +149,7 @@ int takesetting(const std::string &name, const std::string &value, settings *s,
         s->padmap = value;
         return 1;
     }
-    *error = quote(name) +
+    *error = quoted(name) +
              " is no setting (keys.NAME, scale, fullscreen, pad, pad-map: see torvanel --help)";
     return 0;
 }
@@ -183,7 +172,7 @@ int checkclashes(const settings &s, const int lines[ROLES], const std::string &f
                     /* Said at the later line, about the other control. */
                     int line = lines[a] > lines[b] ? lines[a] : lines[b];
                     int other = lines[a] > lines[b] ? b : a;
-                    *error = lineof(file, line) + quote(mine[i]) + " is already keys." +
+                    *error = lineof(file, line) + quoted(mine[i]) + " is already keys." +
                              CONTROLS[other].name + "'s key" +
                              (lines[other] == 0 ? " (by default): give keys." +
                                                       std::string(CONTROLS[other].name) + " another"
@@ -204,6 +193,24 @@ std::string trimmed(const std::string &s) {
         return "";
     }
     return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string quoted(const std::string &s) {
+    return "\"" + s + "\"";
+}
+
+std::vector<std::string> splitfields(const std::string &text) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = text.find(',', start);
+        fields.push_back(
+            trimmed(text.substr(start, comma == std::string::npos ? comma : comma - start)));
+        if (comma == std::string::npos) {
+            return fields;
+        }
+        start = comma + 1;
+    }
 }
 
 int nextline(const std::string &text, size_t *start, std::string *line) {
@@ -247,7 +254,7 @@ int parsesettings(const std::string &text, const std::string &file, settings *ou
         }
         size_t equals = l.find('=');
         if (equals == std::string::npos) {
-            *error = lineof(file, line) + quote(l) + " is not \"name = value\"";
+            *error = lineof(file, line) + quoted(l) + " is not \"name = value\"";
             return 0;
         }
         std::string name = trimmed(l.substr(0, equals));
