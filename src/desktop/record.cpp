@@ -52,8 +52,14 @@ void checkoutput(const char *option, const char *name, const options &o) {
         const char *what;
         const char *name;
     } files[] = {
-        {"the best score", SCOREFILE}, {"the font", fontfile()},    {"the pad mapping", PADFILE},
-        {"the replay", o.replay},      {"the recording", o.record}, {"the frame log", o.framelog},
+        {"the best score", SCOREFILE},
+        {"the font", fontfile()},
+        {"the pad mapping", PADFILE},
+        {"the settings", *settingsfile() != '\0' ? settingsfile() : NULL},
+        {"the window's state", *statefile() != '\0' ? statefile() : NULL},
+        {"the replay", o.replay},
+        {"the recording", o.record},
+        {"the frame log", o.framelog},
     };
     for (size_t i = 0; i < sizeof files / sizeof files[0]; i++) {
         if (files[i].name != name && samefile(name, files[i].name)) {

@@ -274,6 +274,8 @@ TEST(BuiltProgramCommandLine, OutputsNeverReplaceTheRunsOtherFilesNorAnythingBut
         {{"--record", "torvanel.ttf"}, "the font"},
         {{"--record", "torvanel.pad"}, "the pad mapping"},
         {{"--frame-log", "./torvanel.pad"}, "the pad mapping"},
+        {{"--record", "torvanel.conf"}, "the settings"},
+        {{"--frame-log", "torvanel.state"}, "the window's state"},
         {{"--frame-log", ".torvanel.sco.Ab12Cd"}, "a temporary file of the best score"},
         {{"--record", "folder/../.torvanel.sco.x"}, "a temporary file of the best score"},
         {{"--record", "/dev/null"}, "not an ordinary file"},
