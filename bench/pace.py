@@ -99,7 +99,10 @@ RESIZEDTO = (1000, 750)
 
 
 def measure(program, font, shim, floorprogram, compat, env, scale):
-    args = e2e.argparse.Namespace(program=program, font=font, sdl12compat=compat, test=None)
+    args = e2e.argparse.Namespace(program=program, font=font, sdl12compat=compat, classic=None,
+                                  test=None)
+    # Where the runtime asked for is loaded from, as the end-to-end suite finds it.
+    e2e.findruntime(args)
     suite = e2e.Suite(args)
     rows = {}
     with e2e.Xserver(1920, 1080) as suite.x:
