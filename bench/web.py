@@ -91,10 +91,16 @@ def cpushare(browser, seconds):
 
 
 def firstpicture(server, name):
+    """(first picture, the game's own first picture): the page shows the
+    title picture it was built with while its module loads; the floor page
+    has only the one."""
     browser = page.Browser()
     try:
         browser.open(server.url(name))
-        return browser.wait("torvanel.first", 60, "the first picture")
+        first = browser.wait("torvanel.first", 60, "the first picture")
+        own = browser.wait("torvanel.ready === undefined ? torvanel.first : torvanel.ready", 60,
+                           "the game's own first picture")
+        return first, own
     finally:
         browser.close()
 
@@ -127,15 +133,16 @@ def main():
         for _ in range(STARTS):
             for name in starts:
                 starts[name].append(firstpicture(server, name))
-        game, floor = statistics.median(starts["torvanel.html"]), statistics.median(starts["floor.html"])
-        print("| first picture (from navigation, new profile, %d starts) | median | min | max |"
+        floor = statistics.median(t[0] for t in starts["floor.html"])
+        print("| from navigation, new profile, %d starts | median | min | max | / floor |"
               % STARTS)
-        print("|---|---:|---:|---:|")
-        for label, name in (("page", "torvanel.html"), ("floor page", "floor.html")):
-            t = starts[name]
-            print("| %s | %.0f ms | %.0f ms | %.0f ms |"
-                  % (label, statistics.median(t), min(t), max(t)))
-        print("| page / floor | %.2fx | | |" % (game / floor))
+        print("|---|---:|---:|---:|---:|")
+        for label, name, which in (("page: first picture", "torvanel.html", 0),
+                                   ("page: the game's own first picture", "torvanel.html", 1),
+                                   ("floor page: first picture", "floor.html", 0)):
+            t = [s[which] for s in starts[name]]
+            print("| %s | %.0f ms | %.0f ms | %.0f ms | %.2fx |"
+                  % (label, statistics.median(t), min(t), max(t), statistics.median(t) / floor))
         print()
 
         print("| page, state | fps | interval median | interval p99 | interval max "
