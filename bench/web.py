@@ -18,6 +18,7 @@ import page  # noqa: E402
 
 FILES = ("torvanel.html", "torvanel.js", "torvanel.wasm", "torvanel.data")
 STARTS = 15
+ROUNDS = 3
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -91,10 +92,16 @@ def cpushare(browser, seconds):
 
 
 def firstpicture(server, name):
+    """(first picture, the game's own first picture): the page shows the
+    title picture it was built with while its module loads; the floor page
+    has only the one."""
     browser = page.Browser()
     try:
         browser.open(server.url(name))
-        return browser.wait("torvanel.first", 60, "the first picture")
+        first = browser.wait("torvanel.first", 60, "the first picture")
+        own = browser.wait("torvanel.ready === undefined ? torvanel.first : torvanel.ready", 60,
+                           "the game's own first picture")
+        return first, own
     finally:
         browser.close()
 
@@ -127,53 +134,71 @@ def main():
         for _ in range(STARTS):
             for name in starts:
                 starts[name].append(firstpicture(server, name))
-        game, floor = statistics.median(starts["torvanel.html"]), statistics.median(starts["floor.html"])
-        print("| first picture (from navigation, new profile, %d starts) | median | min | max |"
+        floor = statistics.median(t[0] for t in starts["floor.html"])
+        print("| from navigation, new profile, %d starts | median | min | max | / floor |"
               % STARTS)
-        print("|---|---:|---:|---:|")
-        for label, name in (("page", "torvanel.html"), ("floor page", "floor.html")):
-            t = starts[name]
-            print("| %s | %.0f ms | %.0f ms | %.0f ms |"
-                  % (label, statistics.median(t), min(t), max(t)))
-        print("| page / floor | %.2fx | | |" % (game / floor))
+        print("|---|---:|---:|---:|---:|")
+        for label, name, which in (("page: first picture", "torvanel.html", 0),
+                                   ("page: the game's own first picture", "torvanel.html", 1),
+                                   ("floor page: first picture", "floor.html", 0)):
+            t = [s[which] for s in starts[name]]
+            print("| %s | %.0f ms | %.0f ms | %.0f ms | %.2fx |"
+                  % (label, statistics.median(t), min(t), max(t), statistics.median(t) / floor))
         print()
 
         print("| page, state | fps | interval median | interval p99 | interval max "
               "| renderer CPU | GPU process CPU | all processes CPU |")
         print("|---|---:|---:|---:|---:|---:|---:|---:|")
-        browser = page.Browser()
-        try:
-            browser.open(server.url("floor.html?times=1"))
-            browser.wait("torvanel.shown > 0", 60, "the first picture")
-            time.sleep(2)
-            floorcpu = cpushare(browser, 10)
-            print("| floor page | %s | %.2f %% | %.2f %% | %.2f %% |"
-                  % ((pace(browser, 10),) + floorcpu))
-        finally:
-            browser.close()
-        # As a player has it: no CRCs reported. A game is under way a
-        # second after Return (no block reaches the centre that soon).
-        browser = page.Browser()
-        try:
-            browser.open(server.url("torvanel.html?times=1"))
-            browser.wait("torvanel.shown > 0", 60, "the first picture")
-            time.sleep(2)
-            title = cpushare(browser, 10)
-            print("| title | %s | %.2f %% | %.2f %% | %.2f %% |" % ((pace(browser, 10),) + title))
-            browser.key("keyDown", "Enter", "Enter", 13)
-            browser.key("keyUp", "Enter", "Enter", 13)
-            time.sleep(1)
-            play = cpushare(browser, 10)
-            print("| play | %s | %.2f %% | %.2f %% | %.2f %% |" % ((pace(browser, 10),) + play))
-            browser.key("keyDown", "p", "KeyP", 80)
-            browser.key("keyUp", "p", "KeyP", 80)
-            time.sleep(1)
-            paused = cpushare(browser, 10)
-            print("| paused | - | - | - | - | %.2f %% | %.2f %% | %.2f %% |" % paused)
-        finally:
-            browser.close()
-        print("| play / floor | | | | | %s | %s | %s |"
-              % tuple("%.2fx" % (p / f) if f else "-" for p, f in zip(play, floorcpu)))
+        # The machine's load drifts between the two pages' turns: the floor
+        # and play take turns ROUNDS times, each ratio from one turn of each.
+        ratios = []
+        for round in range(ROUNDS):
+            first = round == 0
+            browser = page.Browser()
+            try:
+                browser.open(server.url("floor.html?times=1"))
+                browser.wait("torvanel.shown > 0", 60, "the first picture")
+                time.sleep(2)
+                floorcpu = cpushare(browser, 10)
+                if first:
+                    print("| floor page | %s | %.2f %% | %.2f %% | %.2f %% |"
+                          % ((pace(browser, 10),) + floorcpu))
+            finally:
+                browser.close()
+            # As a player has it: no CRCs reported. A game is under way a
+            # second after Return (no block reaches the centre that soon).
+            browser = page.Browser()
+            try:
+                browser.open(server.url("torvanel.html?times=1"))
+                browser.wait("torvanel.shown > 0", 60, "the first picture")
+                time.sleep(2)
+                if first:
+                    title = cpushare(browser, 10)
+                    print("| title | %s | %.2f %% | %.2f %% | %.2f %% |"
+                          % ((pace(browser, 10),) + title))
+                browser.key("keyDown", "Enter", "Enter", 13)
+                browser.key("keyUp", "Enter", "Enter", 13)
+                time.sleep(1)
+                play = cpushare(browser, 10)
+                if first:
+                    print("| play | %s | %.2f %% | %.2f %% | %.2f %% |"
+                          % ((pace(browser, 10),) + play))
+                    browser.key("keyDown", "p", "KeyP", 80)
+                    browser.key("keyUp", "p", "KeyP", 80)
+                    time.sleep(1)
+                    paused = cpushare(browser, 10)
+                    print("| paused | - | - | - | - | %.2f %% | %.2f %% | %.2f %% |" % paused)
+            finally:
+                browser.close()
+            ratios.append(tuple(p / f if f else float("nan") for p, f in zip(play, floorcpu)))
+        print()
+        print("| CPU in play / the floor page's, %d turns each | renderer | GPU process "
+              "| all processes |" % ROUNDS)
+        print("|---|---:|---:|---:|")
+        for i, r in enumerate(ratios):
+            print("| turn %d | %.2fx | %.2fx | %.2fx |" % ((i + 1,) + r))
+        print("| median | %s |" % " | ".join("%.2fx" % statistics.median(r[k] for r in ratios)
+                                            for k in range(3)))
     finally:
         server.close()
         shutil.rmtree(served, ignore_errors=True)

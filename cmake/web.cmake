@@ -32,6 +32,7 @@ target_include_directories(torvanel_deflate SYSTEM INTERFACE "${_web_prefix}/inc
 target_link_libraries(torvanel_deflate INTERFACE "${_web_prefix}/lib/libdeflate.a")
 
 set(TORVANEL_WEB_PAGE "${CMAKE_BINARY_DIR}/web")
+find_program(TORVANEL_NODE node REQUIRED)
 
 # Links `target` as the page: blocking loops yield through ASYNCIFY, the font
 # is in the module itself (no second download for the first picture to wait
@@ -51,6 +52,18 @@ function(torvanel_webpage target)
       "--embed-file=${CMAKE_BINARY_DIR}/torvanel.ttf@/torvanel/torvanel.ttf")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}"
                                                      "${CMAKE_BINARY_DIR}/torvanel.ttf")
+  # The title picture, made by the game itself under node, goes into the
+  # page, to be on screen while the module loads.
+  add_dependencies(${target} torvanel_titlepicture)
+  set(title "${CMAKE_BINARY_DIR}/titlepicture.txt")
+  add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${TORVANEL_NODE} $<TARGET_FILE:torvanel_titlepicture>
+              "${CMAKE_BINARY_DIR}/torvanel.ttf" "${title}"
+      COMMAND ${CMAKE_COMMAND} -DPAGE=$<TARGET_FILE:${target}> -DPICTURE=${title}
+              -P "${PROJECT_SOURCE_DIR}/cmake/titlepicture.cmake"
+      VERBATIM)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+               "${PROJECT_SOURCE_DIR}/cmake/titlepicture.cmake")
   # Every library and the font go with their licences.
   add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_directory "${TORVANEL_WEB_DEPS}/licences"

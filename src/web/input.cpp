@@ -185,7 +185,17 @@ int padroleheld(const EmscriptenGamepadEvent &pad, int padrole) {
     return number >= 0 && number < pad.numButtons && pad.digitalButton[number];
 }
 
+/* Asking the browser for its pads is a good part of a poll's cost: while it
+ * has none, it is asked four times a second, not at every poll. */
+const int PADLOOKS = 15;
+int padless = 0; /* polls since the browser last said it had no pad */
+
 unsigned long padbuttons() {
+    if (padless > 0 && padless < PADLOOKS) {
+        padless++;
+        return 0;
+    }
+    padless = 1;
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) {
         return 0;
     }
@@ -193,8 +203,11 @@ unsigned long padbuttons() {
     int pads = emscripten_get_num_gamepads();
     for (int i = 0; i < pads; i++) {
         EmscriptenGamepadEvent pad;
-        if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected ||
-            strcmp(pad.mapping, "standard") != 0) {
+        if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) {
+            continue;
+        }
+        padless = 0;
+        if (strcmp(pad.mapping, "standard") != 0) {
             continue;
         }
         for (int role = 0; role < ROLES; role++) {

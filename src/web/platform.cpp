@@ -108,17 +108,15 @@ ENDPAGESCRIPTS
 
 namespace {
 
-const int WIDTH = 320;
-const int HEIGHT = 240;
+const int WIDTH = CANVASWIDTH;
+const int HEIGHT = CANVASHEIGHT;
 const char FOLDER[] = "/torvanel"; /* the font is put there with the page */
 const char RUNFILE[] = "/tmp/run.rpl";
 
 int reporting = 0; /* CRCs of the pictures for the page's script */
 
-Uint32 rgba[WIDTH * HEIGHT];
-SDL_Surface *canvas = NULL;  /* `rgba` as SDL sees it: red, green, blue bytes */
-colortable *colours = NULL;  /* the game's 16-bit pixels as the desktop shows them */
 Uint16 kept[WIDTH * HEIGHT]; /* the picture as the canvas shows it */
+int keeping = 0;
 
 /* What the page asked for in its address. */
 std::string pageoption(const char *name) {
@@ -140,21 +138,6 @@ int fetchrun(const std::string &url, std::string *error) {
         return 0;
     }
     return 1;
-}
-
-/* Bytes red, green, blue, alpha in memory, as a canvas takes them, in the
- * colours the desktop's window shows. */
-void makecolours() {
-    canvas = SDL_CreateRGBSurfaceFrom(rgba, WIDTH, HEIGHT, 32, WIDTH * 4, 0x000000FF, 0x0000FF00,
-                                      0x00FF0000, 0);
-    colours = (colortable *)malloc(sizeof(colortable));
-    if (canvas == NULL || colours == NULL || !makecolortable(canvas->format, colours)) {
-        fail("cannot present the picture", "no colour table for the canvas");
-    }
-    /* SDL leaves the fourth byte 0; the canvas wants it opaque. */
-    for (Uint32 p = 0; p < 65536; p++) {
-        colours->pixel[p] |= 0xFF000000u;
-    }
 }
 
 } // namespace
@@ -240,15 +223,15 @@ void flipscreen(SDL_Surface *screen) {
     /* Only the band of rows that changed is converted and put on the
      * canvas: on the title screen, nothing. */
     int first = 0, end = HEIGHT;
-    if (colours == NULL) {
-        makecolours();
+    if (!keeping) {
         for (int y = 0; y < HEIGHT; y++) {
             memcpy(kept + y * WIDTH, (Uint8 *)screen->pixels + y * screen->pitch, WIDTH * 2);
         }
+        keeping = 1;
     } else if (changedrows(screen, kept, &first, &end, 1) == 0) {
         first = end = 0;
     }
-    scalerows(screen, canvas, colours, 1, 0, 0, first, end);
+    const Uint32 *rgba = tocanvas(screen, first, end);
     if (SDL_MUSTLOCK(screen)) {
         SDL_UnlockSurface(screen);
     }

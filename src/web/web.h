@@ -10,6 +10,17 @@
     _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Wpedantic\"")
 #define ENDPAGESCRIPTS _Pragma("clang diagnostic pop")
 
+#include "SDL.h"
+
+/* canvas.cpp: the picture as the canvas takes it. */
+
+const int CANVASWIDTH = 320;
+const int CANVASHEIGHT = 240;
+
+/* Converts rows first..end-1 of the 320x240 16-bit `picture`; returns the
+ * whole canvas picture, 4 bytes a pixel, rows converted so far. */
+const Uint32 *tocanvas(SDL_Surface *picture, int first, int end);
+
 /* input.cpp: the keys of the controls table, and the browser's pads. */
 
 /* Starts listening to the page's key events. */

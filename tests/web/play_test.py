@@ -2,7 +2,8 @@
 (Input.dispatchKeyEvent) start a game, move, select, aim, pause and leave;
 a pad through the Gamepad API (the browser's own, fed a standard pad);
 the best score still there after a reload, and never lowered by a tab
-that started before another stored a better one.
+that started before another stored a better one; the title screen on the
+canvas while the module loads.
 
 The page runs with ?crc=1: it hands the CRC of every picture and the
 buttons the game saw at every poll to the test.
@@ -293,11 +294,25 @@ def refusal(browser, server):
     assert browser.evaluate("torvanel.shown") == 0, "a picture was shown"
 
 
+def loading(browser, server):
+    # While the module loads the canvas shows the title screen already, the
+    # game's own; a page whose module never comes says so over it.
+    browser.call("Network.enable")
+    browser.call("Network.setBlockedURLs", urls=["*torvanel.wasm"])
+    browser.call("Page.navigate", url=server.url("torvanel.html"))
+    line = browser.evaluate("new Promise(r => { (function check() { window.torvanel && "
+                            "torvanel.failed ? r(torvanel.failed) : setTimeout(check, 20); })(); })")
+    assert "cannot load the game" in line, "the page says %r" % line
+    assert browser.evaluate("torvanel.first") is not None, "no picture while loading"
+    assert canvascrc(browser) == TITLE, "the canvas does not show the title screen while loading"
+    assert browser.evaluate("torvanel.ready") is None, "the game showed a picture without its module"
+
+
 def main():
     folder = sys.argv[1]
     server = page.Server(folder)
     failures = 0
-    for check in (keyboard, pad, hidden, reload, othertab, refusal):
+    for check in (keyboard, loading, pad, hidden, reload, othertab, refusal):
         browser = page.Browser()
         try:
             check(browser, server)
