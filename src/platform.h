@@ -4,7 +4,10 @@
  *   desktop   keys and pads, a window, 60 polls a second, recordings
  *   handheld  the GP2X: its pad as joystick 0, its own speed, its menu after
  *   web       a page: keys and the browser's pads, a canvas, 60 polls a second
- * and the tests link a scripted pad of their own (tests/game/scriptpad.cpp).
+ *   libretro  a core: the frontend's RetroPad and pace, a picture per run
+ * and the tests link a scripted pad of their own (tests/game/scriptpad.cpp),
+ * the web page's build a tool that keeps the title screen it draws first
+ * (src/web/titlepicture.cpp).
  *
  * The calls come in this order, from the game's one thread: startplatform;
  * once SDL and SDL_ttf have started, startseed and openscreen once each and
