@@ -10,6 +10,7 @@ import shutil
 import statistics
 import sys
 import tempfile
+import threading
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -91,6 +92,12 @@ def cpushare(browser, seconds):
     return tuple(100.0 * share[k] / spent for k in ("renderer", "gpu-process", "all"))
 
 
+def startplay(browser):
+    browser.key("keyDown", "Enter", "Enter", 13)
+    browser.key("keyUp", "Enter", "Enter", 13)
+    time.sleep(1)
+
+
 def firstpicture(server, name):
     """(first picture, the game's own first picture): the page shows the
     title picture it was built with while its module loads; the floor page
@@ -149,54 +156,69 @@ def main():
         print("| page, state | fps | interval median | interval p99 | interval max "
               "| renderer CPU | GPU process CPU | all processes CPU |")
         print("|---|---:|---:|---:|---:|---:|---:|---:|")
-        # The machine's load drifts between the two pages' turns: the floor
-        # and play take turns ROUNDS times, each ratio from one turn of each.
+        browser = page.Browser()
+        try:
+            browser.open(server.url("floor.html?times=1"))
+            browser.wait("torvanel.shown > 0", 60, "the first picture")
+            time.sleep(2)
+            floorcpu = cpushare(browser, 10)
+            print("| floor page | %s | %.2f %% | %.2f %% | %.2f %% |"
+                  % ((pace(browser, 10),) + floorcpu))
+        finally:
+            browser.close()
+        # As a player has it: no CRCs reported. A game is under way a
+        # second after Return (no block reaches the centre that soon).
+        browser = page.Browser()
+        try:
+            browser.open(server.url("torvanel.html?times=1"))
+            browser.wait("torvanel.shown > 0", 60, "the first picture")
+            time.sleep(2)
+            title = cpushare(browser, 10)
+            print("| title | %s | %.2f %% | %.2f %% | %.2f %% |" % ((pace(browser, 10),) + title))
+            startplay(browser)
+            play = cpushare(browser, 10)
+            print("| play | %s | %.2f %% | %.2f %% | %.2f %% |" % ((pace(browser, 10),) + play))
+            browser.key("keyDown", "p", "KeyP", 80)
+            browser.key("keyUp", "p", "KeyP", 80)
+            time.sleep(1)
+            paused = cpushare(browser, 10)
+            print("| paused | - | - | - | - | %.2f %% | %.2f %% | %.2f %% |" % paused)
+        finally:
+            browser.close()
+        print("| play / floor | | | | | %s | %s | %s |"
+              % tuple("%.2fx" % (p / f) if f else "-" for p, f in zip(play, floorcpu)))
+        print()
+
+        # The machine's load drifts from one minute to the next: the floor
+        # page and play, each in its own browser, measured over the same
+        # seconds, ROUNDS times.
+        print("| CPU in play and of the floor page over the same 10 s | renderer | GPU process "
+              "| all processes |")
+        print("|---|---:|---:|---:|")
         ratios = []
         for round in range(ROUNDS):
-            first = round == 0
-            browser = page.Browser()
+            floor, game = page.Browser(), page.Browser()
             try:
-                browser.open(server.url("floor.html?times=1"))
-                browser.wait("torvanel.shown > 0", 60, "the first picture")
+                floor.open(server.url("floor.html"))
+                game.open(server.url("torvanel.html"))
+                floor.wait("torvanel.shown > 0", 60, "the floor's first picture")
+                game.wait("torvanel.shown > 0", 60, "the first picture")
                 time.sleep(2)
-                floorcpu = cpushare(browser, 10)
-                if first:
-                    print("| floor page | %s | %.2f %% | %.2f %% | %.2f %% |"
-                          % ((pace(browser, 10),) + floorcpu))
+                startplay(game)
+                shares = {}
+                both = [threading.Thread(target=lambda b=b, k=k: shares.__setitem__(k, cpushare(b, 10)))
+                        for k, b in (("floor", floor), ("game", game))]
+                for t in both:
+                    t.start()
+                for t in both:
+                    t.join()
             finally:
-                browser.close()
-            # As a player has it: no CRCs reported. A game is under way a
-            # second after Return (no block reaches the centre that soon).
-            browser = page.Browser()
-            try:
-                browser.open(server.url("torvanel.html?times=1"))
-                browser.wait("torvanel.shown > 0", 60, "the first picture")
-                time.sleep(2)
-                if first:
-                    title = cpushare(browser, 10)
-                    print("| title | %s | %.2f %% | %.2f %% | %.2f %% |"
-                          % ((pace(browser, 10),) + title))
-                browser.key("keyDown", "Enter", "Enter", 13)
-                browser.key("keyUp", "Enter", "Enter", 13)
-                time.sleep(1)
-                play = cpushare(browser, 10)
-                if first:
-                    print("| play | %s | %.2f %% | %.2f %% | %.2f %% |"
-                          % ((pace(browser, 10),) + play))
-                    browser.key("keyDown", "p", "KeyP", 80)
-                    browser.key("keyUp", "p", "KeyP", 80)
-                    time.sleep(1)
-                    paused = cpushare(browser, 10)
-                    print("| paused | - | - | - | - | %.2f %% | %.2f %% | %.2f %% |" % paused)
-            finally:
-                browser.close()
-            ratios.append(tuple(p / f if f else float("nan") for p, f in zip(play, floorcpu)))
-        print()
-        print("| CPU in play / the floor page's, %d turns each | renderer | GPU process "
-              "| all processes |" % ROUNDS)
-        print("|---|---:|---:|---:|")
-        for i, r in enumerate(ratios):
-            print("| turn %d | %.2fx | %.2fx | %.2fx |" % ((i + 1,) + r))
+                floor.close()
+                game.close()
+            ratio = tuple(p / f if f else float("nan") for p, f in zip(shares["game"], shares["floor"]))
+            ratios.append(ratio)
+            print("| %d: play / floor (%.1f / %.1f, %.1f / %.1f, %.1f / %.1f %%) | %.2fx | %.2fx | %.2fx |"
+                  % ((round + 1,) + sum(zip(shares["game"], shares["floor"]), ()) + ratio))
         print("| median | %s |" % " | ".join("%.2fx" % statistics.median(r[k] for r in ratios)
                                             for k in range(3)))
     finally:
