@@ -69,6 +69,9 @@ std::string encode(const Uint32 *pixels, int count) {
         }
         index[i] = (int)c;
     }
+    if (colours.size() > 0xFFFF) {
+        fail("too many colours for the title picture", out);
+    }
     std::vector<unsigned char> bytes;
     putbyte(&bytes, (unsigned int)colours.size());
     putbyte(&bytes, (unsigned int)colours.size() >> 8);
