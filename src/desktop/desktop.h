@@ -79,6 +79,8 @@ int savestate(const char *path, const windowstate &s);
 
 /* events.cpp: the event pump, and the keys as the pad's buttons. */
 
+/* Before SDL starts: how sdl12-compat's SDL2 pumps events. */
+void preparepoll();
 /* Binds each role to its keys, before the first poll. */
 void startkeys(const settings &s);
 /* The keys that start, move, pause and leave, in a line or two. */

@@ -3,6 +3,8 @@
  * controls table. Also the desktop's part of the shared poll. */
 #include "desktop.h"
 
+#include <stdlib.h>
+
 #include "pacedpoll.h"
 
 namespace {
@@ -96,6 +98,13 @@ unsigned long heldkeys() {
 
 } // namespace
 
+void preparepoll() {
+    /* Read by SDL2 under sdl12-compat only: left to itself, every pump also
+     * looks for pads plugged in, which SDL 1.2 never shows the game; the
+     * poll updates the pad itself. A player's own choice stands. */
+    setenv("SDL_AUTO_UPDATE_JOYSTICKS", "0", 0);
+}
+
 void startkeys(const settings &s) {
     for (int role = 0; role < ROLES; role++) {
         bindings[role] = 0;
@@ -148,9 +157,11 @@ void waitmachine(Uint32 ms) {
 }
 
 void pumpmachine() {
+    /* One pump a poll: SDL_PollEvent pumps again at every call, and under
+     * sdl12-compat each pump asks the X server anew. */
     SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
         if (event.type == SDL_QUIT) {
             closing = 1;
         } else if (event.type == SDL_KEYDOWN) {

@@ -97,6 +97,7 @@ void startplatform(int argc, char *argv[]) {
     loadstate(statefile(), &kept);
     /* Bad input is refused the same with a display or without one. */
     preparedisplay();
+    preparepoll();
     holdlibrarytalk();
 }
 

@@ -111,18 +111,23 @@ int setmode() {
 }
 
 /* Shows the picture scaled up in its place, converted on the way. Only the
- * rows that changed are converted and sent to the display (none on the
+ * parts that changed are converted and sent to the display (none on the
  * title screen, which is drawn the same at every pass), unless the window
- * has the picture's own layout at 1x, where copying them all costs no more
+ * has the picture's own layout at 1x, where copying it all costs no more
  * than comparing. */
 void present() {
-    const int MOST = 16;
-    int first[MOST] = {0}, end[MOST] = {HEIGHT}, bands = 1;
+    const int MOST = 64;
+    area areas[MOST];
+    int count = 1;
+    areas[0].x = 0;
+    areas[0].y = 0;
+    areas[0].w = WIDTH;
+    areas[0].h = HEIGHT;
     if (colors.same && shown == 1) {
         keeping = 0;
     } else if (keeping) {
-        bands = changedrows(picture, kept, first, end, MOST);
-        if (bands == 0) {
+        count = changedareas(picture, kept, areas, MOST);
+        if (count == 0) {
             return;
         }
     } else {
@@ -136,17 +141,18 @@ void present() {
         return;
     }
     SDL_Rect rects[MOST];
-    for (int i = 0; i < bands; i++) {
-        scalerows(picture, video, &colors, shown, left, top, first[i], end[i]);
-        rects[i].x = (Sint16)left;
-        rects[i].y = (Sint16)(top + first[i] * shown);
-        rects[i].w = (Uint16)(WIDTH * shown);
-        rects[i].h = (Uint16)((end[i] - first[i]) * shown);
+    for (int i = 0; i < count; i++) {
+        const area &a = areas[i];
+        scalearea(picture, video, &colors, shown, left, top, a);
+        rects[i].x = (Sint16)(left + a.x * shown);
+        rects[i].y = (Sint16)(top + a.y * shown);
+        rects[i].w = (Uint16)(a.w * shown);
+        rects[i].h = (Uint16)(a.h * shown);
     }
     if (SDL_MUSTLOCK(video)) {
         SDL_UnlockSurface(video);
     }
-    SDL_UpdateRects(video, bands, rects);
+    SDL_UpdateRects(video, count, rects);
 }
 
 /* The drivers that show a window on a desktop; SDL falls back on others

@@ -57,7 +57,11 @@ void pollbuttons(SDL_Joystick *joy) {
         waitmachine(0);
     }
     pumpmachine();
-    SDL_JoystickUpdate();
+    /* With no pad open there is nothing to update (sdl12-compat would look
+     * for new pads, which SDL 1.2 never shows). */
+    if (joy != NULL) {
+        SDL_JoystickUpdate();
+    }
     unsigned long live = machinebuttons(joy);
     /* A poll is recorded once the game has read what it wanted of it:
      * buttons it never read cannot matter to a replay. */

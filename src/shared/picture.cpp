@@ -63,22 +63,29 @@ void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n,
 
 void scalerows(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
                int top, int first, int end) {
+    area a = {0, first, from->w, end - first};
+    scalearea(from, to, table, n, left, top, a);
+}
+
+void scalearea(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
+               int top, const area &a) {
     const int bytes = table->bytes;
     const Uint32 *pixel = table->pixel;
-    const size_t rowbytes = (size_t)from->w * n * bytes;
+    const size_t rowbytes = (size_t)a.w * n * bytes;
+    const int end = a.y + a.h;
     if (table->same && n == 1) {
-        for (int y = first; y < end; y++) {
-            memcpy((Uint8 *)to->pixels + (top + y) * to->pitch + left * 2, row16(from, y),
-                   rowbytes);
+        for (int y = a.y; y < end; y++) {
+            memcpy((Uint8 *)to->pixels + (top + y) * to->pitch + (left + a.x) * 2,
+                   row16(from, y) + a.x, rowbytes);
         }
         return;
     }
-    for (int y = first; y < end; y++) {
-        const Uint16 *source = row16(from, y);
-        Uint8 *first = (Uint8 *)to->pixels + (top + y * n) * to->pitch + left * bytes;
+    for (int y = a.y; y < end; y++) {
+        const Uint16 *source = row16(from, y) + a.x;
+        Uint8 *first = (Uint8 *)to->pixels + (top + y * n) * to->pitch + (left + a.x * n) * bytes;
         if (bytes == 4) {
             Uint32 *out = (Uint32 *)first;
-            for (int x = 0; x < from->w; x++) {
+            for (int x = 0; x < a.w; x++) {
                 Uint32 p = pixel[source[x]];
                 for (int k = 0; k < n; k++) {
                     *out++ = p;
@@ -86,7 +93,7 @@ void scalerows(SDL_Surface *from, SDL_Surface *to, const colortable *table, int 
             }
         } else if (bytes == 2) {
             Uint16 *out = (Uint16 *)first;
-            for (int x = 0; x < from->w; x++) {
+            for (int x = 0; x < a.w; x++) {
                 Uint16 p = (Uint16)pixel[source[x]];
                 for (int k = 0; k < n; k++) {
                     *out++ = p;
@@ -94,7 +101,7 @@ void scalerows(SDL_Surface *from, SDL_Surface *to, const colortable *table, int 
             }
         } else {
             Uint8 *out = first;
-            for (int x = 0; x < from->w; x++) {
+            for (int x = 0; x < a.w; x++) {
                 Uint32 p = pixel[source[x]];
                 for (int k = 0; k < n; k++) {
                     *out++ = (Uint8)p;
@@ -130,4 +137,108 @@ int changedrows(SDL_Surface *picture, Uint16 *kept, int *first, int *end, int mo
         }
     }
     return bands;
+}
+
+namespace {
+
+/* Which tiles of a row differ, bit i for tile i. */
+unsigned long tilesdiffering(const Uint16 *row, const Uint16 *kept, int w, int tile) {
+    const size_t rowbytes = (size_t)w * 2;
+    if (memcmp(row, kept, rowbytes) == 0) {
+        return 0;
+    }
+    /* A tile of 16 pixels, a word at a time. */
+    const int WORD = (int)sizeof(unsigned long), TILEBYTES = 32;
+    unsigned long tiles = 0;
+    int x = 0, i = 0;
+    if (tile * 2 == TILEBYTES) {
+        for (; x + tile <= w; x += tile, i++) {
+            const Uint8 *a = (const Uint8 *)(row + x);
+            const Uint8 *b = (const Uint8 *)(kept + x);
+            unsigned long d = 0;
+            for (int k = 0; k < TILEBYTES; k += WORD) {
+                unsigned long u, v;
+                memcpy(&u, a + k, WORD);
+                memcpy(&v, b + k, WORD);
+                d |= u ^ v;
+            }
+            if (d != 0) {
+                tiles |= 1ul << i;
+            }
+        }
+    }
+    for (; x < w; x += tile, i++) {
+        int n = w - x < tile ? w - x : tile;
+        if (memcmp(row + x, kept + x, (size_t)n * 2) != 0) {
+            tiles |= 1ul << i;
+        }
+    }
+    return tiles;
+}
+
+} // namespace
+
+int changedareas(SDL_Surface *picture, Uint16 *kept, area *out, int most) {
+    /* A few pixels more than changed cost less than one more rectangle to
+     * send: runs of changed tiles one tile apart are one area. */
+    const int TILE = 16, JOIN = 2;
+    const int w = picture->w, h = picture->h;
+    const int bits = (int)sizeof(unsigned long) * 8;
+    int tile = TILE;
+    while ((w + tile - 1) / tile > bits) {
+        tile *= 2;
+    }
+    const int tiles = (w + tile - 1) / tile;
+    int count = 0;
+    for (int top = 0; top < h; top += TILE) {
+        int bottom = top + TILE < h ? top + TILE : h;
+        unsigned long changed = 0;
+        int first = -1, last = -1;
+        for (int y = top; y < bottom; y++) {
+            unsigned long row = tilesdiffering(row16(picture, y), kept + y * w, w, tile);
+            if (row != 0) {
+                memcpy(kept + y * w, row16(picture, y), (size_t)w * 2);
+                changed |= row;
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        }
+        for (int i = 0; i < tiles;) {
+            if (!((changed >> i) & 1)) {
+                i++;
+                continue;
+            }
+            int end = i + 1;
+            for (;;) {
+                while (end < tiles && ((changed >> end) & 1)) {
+                    end++;
+                }
+                int next = end;
+                while (next < tiles && !((changed >> next) & 1)) {
+                    next++;
+                }
+                if (next < tiles && next - end < JOIN) {
+                    end = next;
+                } else {
+                    break;
+                }
+            }
+            area a = {i * tile, first, (end * tile < w ? end * tile : w) - i * tile,
+                      last + 1 - first};
+            if (count < most) {
+                out[count++] = a;
+            } else {
+                /* Out of room: the last area grows to take this one in. */
+                area &b = out[count - 1];
+                int right = b.x + b.w > a.x + a.w ? b.x + b.w : a.x + a.w;
+                int under = b.y + b.h > a.y + a.h ? b.y + b.h : a.y + a.h;
+                b.x = b.x < a.x ? b.x : a.x;
+                b.y = b.y < a.y ? b.y : a.y;
+                b.w = right - b.x;
+                b.h = under - b.y;
+            }
+            i = end;
+        }
+    }
+    return count;
 }

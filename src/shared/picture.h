@@ -29,6 +29,23 @@ void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n,
 void scalerows(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
                int top, int first, int end);
 
+/* A rectangle of the picture, in its own pixels. */
+struct area {
+    int x, y, w, h;
+};
+
+/* The same for area `a` of `from` alone. */
+void scalearea(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
+               int top, const area &a);
+
+/* The areas in which the 16-bit `picture` differs from `kept`, its copy as
+ * last shown (w x h values), at most `most` of them (at least 1), in `out`;
+ * `kept` takes the picture. Each area is a run of tiles 16 pixels square
+ * (wider on a picture wider than 16 pixels a bit of a word), trimmed to the
+ * rows that changed in its band of tiles; areas overlap only where `most` is
+ * too few. 0, nothing to show again, when no pixel differs. */
+int changedareas(SDL_Surface *picture, Uint16 *kept, area *out, int most);
+
 /* The bands of rows, [first[i], end[i]) for i below the count returned, in
  * which the 16-bit `picture` differs from `kept`, its copy as last shown
  * (w x h values), at most `most` of them; `kept` takes those rows. Bands

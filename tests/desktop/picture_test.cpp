@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -174,6 +175,33 @@ TEST(Scaler, ABandOfRowsLeavesTheOthersAlone) {
     SDL_FreeSurface(from);
 }
 
+TEST(Scaler, AnAreaLeavesTheRestAlone) {
+    SDL_Surface *from = picture16(7, 6);
+    pattern(from);
+    static colortable table;
+    const area a = {2, 1, 3, 4};
+    for (const Format &f : FORMATS)
+        for (int n : {1, 3}) {
+            SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(n));
+            const int left = 1, top = 2;
+            SDL_Surface *to = window(f, 7 * n + 2 * left, 6 * n + 2 * top);
+            ASSERT_TRUE(makecolortable(to->format, &table));
+            SDL_FillRect(to, nullptr, 0x1234 & (f.r | f.g | f.b));
+            Uint32 before = pixelat(to, 0, 0);
+            scalearea(from, to, &table, n, left, top, a);
+            for (int y = 0; y < to->h; y++)
+                for (int x = 0; x < to->w; x++) {
+                    int sx = (x - left) / n, sy = (y - top) / n;
+                    bool inside = x >= left + a.x * n && x < left + (a.x + a.w) * n &&
+                                  y >= top + a.y * n && y < top + (a.y + a.h) * n;
+                    ASSERT_EQ(pixelat(to, x, y), inside ? table.pixel[at(from, sx, sy)] : before)
+                        << "at " << x << "," << y;
+                }
+            SDL_FreeSurface(to);
+        }
+    SDL_FreeSurface(from);
+}
+
 // What the window sends again: the rows that changed since the last
 // picture, in bands, rows a few apart joined, never more bands than asked.
 TEST(ChangedRows, AreTheBandsThatDifferAndAreKept) {
@@ -214,6 +242,112 @@ TEST(ChangedRows, AreTheBandsThatDifferAndAreKept) {
         EXPECT_EQ(changedrows(s, kept.data(), first, end, c.most), 0) << "kept is the picture";
         SDL_FreeSurface(s);
     }
+}
+
+// What the window sends again: the tiles that changed, joined into runs one
+// tile apart at most, each run trimmed to the rows that changed in its band
+// of tiles; too many runs for the room given grow the last area instead.
+TEST(ChangedAreas, CoverWhatChangedAndAreKept) {
+    using Pixels = std::vector<std::pair<int, int>>; // x, y
+    using Areas = std::vector<std::array<int, 4>>;   // x, y, w, h
+    struct Case {
+        const char *what;
+        int w, h;
+        Pixels changed;
+        int most;
+        Areas areas;
+    } cases[] = {
+        {"nothing", 320, 40, {}, 8, {}},
+        {"the first pixel", 320, 40, {{0, 0}}, 8, {{0, 0, 16, 1}}},
+        {"the last pixel", 320, 40, {{319, 39}}, 8, {{304, 39, 16, 1}}},
+        {"rows of one band of tiles", 320, 40, {{20, 3}, {25, 9}}, 8, {{16, 3, 16, 7}}},
+        {"a tile between, joined", 320, 40, {{0, 5}, {40, 5}}, 8, {{0, 5, 48, 1}}},
+        {"two tiles between, apart",
+         320,
+         40,
+         {{0, 5}, {48, 5}},
+         8,
+         {{0, 5, 16, 1}, {48, 5, 16, 1}}},
+        {"two bands of tiles",
+         320,
+         40,
+         {{100, 15}, {100, 16}},
+         8,
+         {{96, 15, 16, 1}, {96, 16, 16, 1}}},
+        {"a last tile narrower", 40, 20, {{39, 19}}, 8, {{32, 19, 8, 1}}},
+        {"more runs than room",
+         320,
+         40,
+         {{0, 0}, {100, 0}, {200, 20}},
+         2,
+         {{0, 0, 16, 1}, {96, 0, 112, 21}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface *s = picture16(c.w, c.h);
+        pattern(s);
+        std::vector<Uint16> kept(c.w * c.h);
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++)
+                kept[y * c.w + x] = at(s, x, y);
+        for (auto [x, y] : c.changed)
+            at(s, x, y) ^= 0x8000;
+        area out[8];
+        int count = changedareas(s, kept.data(), out, c.most);
+        Areas got;
+        for (int i = 0; i < count; i++)
+            got.push_back({out[i].x, out[i].y, out[i].w, out[i].h});
+        EXPECT_EQ(got, c.areas);
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++)
+                ASSERT_EQ(kept[y * c.w + x], at(s, x, y)) << "kept at " << x << "," << y;
+        EXPECT_EQ(changedareas(s, kept.data(), out, c.most), 0) << "kept is the picture";
+        SDL_FreeSurface(s);
+    }
+}
+
+// Scattered changes with little room, and on a picture wider than a word
+// has bits for its tiles: every changed pixel lies in an area, every area on
+// the picture.
+TEST(ChangedAreas, LeaveNoChangedPixelOut) {
+    std::srand(7);
+    for (auto [w, h] : {std::pair{320, 240}, std::pair{2000, 8}})
+        for (int most : {1, 3, 64})
+            for (int round = 0; round < 20; round++) {
+                SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + ", room for " +
+                             std::to_string(most) + ", round " + std::to_string(round));
+                SDL_Surface *s = picture16(w, h);
+                pattern(s);
+                std::vector<Uint16> kept(w * h);
+                for (int y = 0; y < h; y++)
+                    for (int x = 0; x < w; x++)
+                        kept[y * w + x] = at(s, x, y);
+                for (int i = 0; i < 1 + round * 10; i++)
+                    at(s, std::rand() % w, std::rand() % h) ^= 1;
+                std::vector<std::pair<int, int>> changed;
+                for (int y = 0; y < h; y++)
+                    for (int x = 0; x < w; x++)
+                        if (at(s, x, y) != kept[y * w + x])
+                            changed.push_back({x, y});
+                area out[64];
+                int count = changedareas(s, kept.data(), out, most);
+                ASSERT_LE(count, most);
+                ASSERT_EQ(count == 0, changed.empty());
+                for (int i = 0; i < count; i++) {
+                    ASSERT_TRUE(out[i].x >= 0 && out[i].y >= 0 && out[i].w > 0 && out[i].h > 0 &&
+                                out[i].x + out[i].w <= w && out[i].y + out[i].h <= h)
+                        << "area " << i << " at " << out[i].x << "," << out[i].y << ", " << out[i].w
+                        << "x" << out[i].h;
+                }
+                for (auto [x, y] : changed) {
+                    bool in = false;
+                    for (int i = 0; i < count; i++)
+                        in = in || (x >= out[i].x && x < out[i].x + out[i].w && y >= out[i].y &&
+                                    y < out[i].y + out[i].h);
+                    ASSERT_TRUE(in) << x << "," << y << " changed and is in no area";
+                }
+                SDL_FreeSurface(s);
+            }
 }
 
 TEST(PictureCrc, IsZlibsCrc32CarriedOnAcrossCalls) {
