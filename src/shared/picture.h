@@ -41,7 +41,7 @@ void scalearea(SDL_Surface *from, SDL_Surface *to, const colortable *table, int 
 /* The areas in which the 16-bit `picture` differs from `kept`, its copy as
  * last shown (w x h values), at most `most` of them (at least 1), in `out`;
  * `kept` takes the picture. Each area is a run of tiles 16 pixels square
- * (wider on a picture wider than 16 pixels a bit of a word), trimmed to the
+ * (wider where a row has more tiles than a word has bits), trimmed to the
  * rows that changed in its band of tiles; areas overlap only where `most` is
  * too few. 0, nothing to show again, when no pixel differs. */
 int changedareas(SDL_Surface *picture, Uint16 *kept, area *out, int most);
