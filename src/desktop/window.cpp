@@ -131,9 +131,7 @@ void present() {
             return;
         }
     } else {
-        for (int y = 0; y < HEIGHT; y++) {
-            memcpy(kept + y * WIDTH, (Uint8 *)picture->pixels + y * picture->pitch, WIDTH * 2);
-        }
+        keeppicture(picture, kept);
         keeping = 1;
     }
     if (SDL_MUSTLOCK(video) && SDL_LockSurface(video) != 0) {

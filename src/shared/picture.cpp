@@ -117,26 +117,10 @@ void scalearea(SDL_Surface *from, SDL_Surface *to, const colortable *table, int 
     }
 }
 
-int changedrows(SDL_Surface *picture, Uint16 *kept, int *first, int *end, int most) {
-    /* Sending a band costs more than a few rows of it. */
-    const int JOIN = 8;
-    const int w = picture->w;
-    const size_t rowbytes = (size_t)w * 2;
-    int bands = 0;
+void keeppicture(SDL_Surface *picture, Uint16 *kept) {
     for (int y = 0; y < picture->h; y++) {
-        if (memcmp(row16(picture, y), kept + y * w, rowbytes) == 0) {
-            continue;
-        }
-        memcpy(kept + y * w, row16(picture, y), rowbytes);
-        if (bands > 0 && (y - end[bands - 1] < JOIN || bands == most)) {
-            end[bands - 1] = y + 1;
-        } else {
-            first[bands] = y;
-            end[bands] = y + 1;
-            bands++;
-        }
+        memcpy(kept + y * picture->w, row16(picture, y), (size_t)picture->w * 2);
     }
-    return bands;
 }
 
 namespace {

@@ -46,12 +46,8 @@ void scalearea(SDL_Surface *from, SDL_Surface *to, const colortable *table, int 
  * too few. 0, nothing to show again, when no pixel differs. */
 int changedareas(SDL_Surface *picture, Uint16 *kept, area *out, int most);
 
-/* The bands of rows, [first[i], end[i]) for i below the count returned, in
- * which the 16-bit `picture` differs from `kept`, its copy as last shown
- * (w x h values), at most `most` of them; `kept` takes those rows. Bands
- * closer than a few rows are one. 0, nothing to show again, when no row
- * differs. */
-int changedrows(SDL_Surface *picture, Uint16 *kept, int *first, int *end, int most);
+/* `kept` (w x h values) takes the whole 16-bit `picture`, as first shown. */
+void keeppicture(SDL_Surface *picture, Uint16 *kept);
 
 /* CRC-32 (as zlib's) of `size` bytes, carried on from `crc` (0 to begin). */
 unsigned long updatecrc(unsigned long crc, const void *bytes, size_t size);

@@ -30,10 +30,13 @@ void makecolours() {
 
 } // namespace
 
-const Uint32 *tocanvas(SDL_Surface *picture, int first, int end) {
+const Uint32 *canvaspicture() {
+    return rgba;
+}
+
+void tocanvas(SDL_Surface *picture, const area &a) {
     if (colours == NULL) {
         makecolours();
     }
-    scalerows(picture, canvas, colours, 1, 0, 0, first, end);
-    return rgba;
+    scalearea(picture, canvas, colours, 1, 0, 0, a);
 }

@@ -65,9 +65,10 @@ EM_JS(void, reportframe, (unsigned int crc), { Module.torvanelFrame(crc >>> 0); 
 
 EM_JS(void, reportpoll, (unsigned int state), { Module.torvanel.polls.push(state >>> 0); })
 
-/* Rows first..end-1 of the picture have changed (none when first == end). */
-EM_JS(void, drawcanvas, (const void *rgba, int w, int h, int first, int end),
-      { Module.torvanelShow(rgba, w, h, first, end); })
+/* The picture is presented; its rectangle (x, y, cw, ch) has changed (none
+ * when empty). */
+EM_JS(void, drawcanvas, (const void *rgba, int w, int h, int x, int y, int cw, int ch),
+      { Module.torvanelShow(rgba, w, h, x, y, cw, ch); })
 
 /* The game is over; `report` hands the score file to the page's script. */
 EM_JS(void, endpage, (int report, const char *scorefile), {
@@ -220,22 +221,21 @@ void flipscreen(SDL_Surface *screen) {
     if (reporting) {
         reportframe((unsigned int)picturecrc(screen));
     }
-    /* Only the band of rows that changed is converted and put on the
-     * canvas: on the title screen, nothing. */
-    int first = 0, end = HEIGHT;
+    /* Only the rectangle around what changed is converted and put on the
+     * canvas, in one call (more of them cost the browser as much as they
+     * save): on the title screen, nothing. */
+    area changed = {0, 0, WIDTH, HEIGHT};
     if (!keeping) {
-        for (int y = 0; y < HEIGHT; y++) {
-            memcpy(kept + y * WIDTH, (Uint8 *)screen->pixels + y * screen->pitch, WIDTH * 2);
-        }
+        keeppicture(screen, kept);
         keeping = 1;
-    } else if (changedrows(screen, kept, &first, &end, 1) == 0) {
-        first = end = 0;
+    } else if (changedareas(screen, kept, &changed, 1) == 0) {
+        changed.w = changed.h = 0;
     }
-    const Uint32 *rgba = tocanvas(screen, first, end);
+    tocanvas(screen, changed);
     if (SDL_MUSTLOCK(screen)) {
         SDL_UnlockSurface(screen);
     }
-    drawcanvas(rgba, WIDTH, HEIGHT, first, end);
+    drawcanvas(canvaspicture(), WIDTH, HEIGHT, changed.x, changed.y, changed.w, changed.h);
 }
 
 /* Nothing to go back to: the page says the game is over. */

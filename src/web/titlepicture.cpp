@@ -136,7 +136,9 @@ void flipscreen(SDL_Surface *screen) {
         return;
     }
     crc = picturecrc(screen);
-    encoded = encode(tocanvas(screen, 0, CANVASHEIGHT), CANVASWIDTH * CANVASHEIGHT);
+    area whole = {0, 0, CANVASWIDTH, CANVASHEIGHT};
+    tocanvas(screen, whole);
+    encoded = encode(canvaspicture(), CANVASWIDTH * CANVASHEIGHT);
     if (SDL_MUSTLOCK(screen)) {
         SDL_UnlockSurface(screen);
     }

@@ -12,14 +12,18 @@
 
 #include "SDL.h"
 
+#include "picture.h"
+
 /* canvas.cpp: the picture as the canvas takes it. */
 
 const int CANVASWIDTH = 320;
 const int CANVASHEIGHT = 240;
 
-/* Converts rows first..end-1 of the 320x240 16-bit `picture`; returns the
- * whole canvas picture, 4 bytes a pixel, rows converted so far. */
-const Uint32 *tocanvas(SDL_Surface *picture, int first, int end);
+/* The canvas picture, 4 bytes a pixel, as converted so far. */
+const Uint32 *canvaspicture();
+
+/* Converts area `a` of the 320x240 16-bit `picture` into it. */
+void tocanvas(SDL_Surface *picture, const area &a);
 
 /* input.cpp: the keys of the controls table, and the browser's pads. */
 

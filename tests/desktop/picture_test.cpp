@@ -202,49 +202,7 @@ TEST(Scaler, AnAreaLeavesTheRestAlone) {
     SDL_FreeSurface(from);
 }
 
-// What the window sends again: the rows that changed since the last
-// picture, in bands, rows a few apart joined, never more bands than asked.
-TEST(ChangedRows, AreTheBandsThatDifferAndAreKept) {
-    struct Case {
-        const char *what;
-        std::vector<int> rows; // changed
-        int most;
-        std::vector<std::pair<int, int>> bands;
-    } cases[] = {
-        {"nothing", {}, 4, {}},
-        {"the first row", {0}, 4, {{0, 1}}},
-        {"the last row", {39}, 4, {{39, 40}}},
-        {"rows close together", {5, 9, 12}, 4, {{5, 13}}},
-        {"rows far apart", {5, 20, 39}, 4, {{5, 6}, {20, 21}, {39, 40}}},
-        {"more bands than asked", {0, 10, 20, 30}, 2, {{0, 1}, {10, 31}}},
-        {"all of it", {}, 4, {{0, 40}}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        SDL_Surface *s = picture16(8, 40);
-        pattern(s);
-        std::vector<Uint16> kept(8 * 40);
-        for (int y = 0; y < 40; y++)
-            for (int x = 0; x < 8; x++)
-                kept[y * 8 + x] = at(s, x, y);
-        if (std::string(c.what) == "all of it")
-            for (Uint16 &v : kept)
-                v ^= 1;
-        for (int y : c.rows)
-            at(s, 3, y) ^= 0x8000;
-        int first[4], end[4];
-        int bands = changedrows(s, kept.data(), first, end, c.most);
-        ASSERT_EQ(bands, int(c.bands.size()));
-        for (int i = 0; i < bands; i++) {
-            EXPECT_EQ(first[i], c.bands[i].first) << "band " << i;
-            EXPECT_EQ(end[i], c.bands[i].second) << "band " << i;
-        }
-        EXPECT_EQ(changedrows(s, kept.data(), first, end, c.most), 0) << "kept is the picture";
-        SDL_FreeSurface(s);
-    }
-}
-
-// What the window sends again: the tiles that changed, joined into runs one
+// What the window and the canvas are sent again: the tiles that changed, joined into runs one
 // tile apart at most, each run trimmed to the rows that changed in its band
 // of tiles; too many runs for the room given grow the last area instead.
 TEST(ChangedAreas, CoverWhatChangedAndAreKept) {
@@ -281,6 +239,7 @@ TEST(ChangedAreas, CoverWhatChangedAndAreKept) {
          {{0, 0}, {100, 0}, {200, 20}},
          2,
          {{0, 0, 16, 1}, {96, 0, 112, 21}}},
+        {"room for one, as the web page asks", 320, 40, {{0, 0}, {319, 39}}, 1, {{0, 0, 320, 40}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -134,7 +134,7 @@ def keyboard(browser, server):
     frozen = p.shown()
     p.polls_pass(30)
     assert p.shown() == frozen, "pictures were presented while paused"
-    # Only the rows that changed go to the canvas: after hundreds of such
+    # Only what changed goes to the canvas: after hundreds of such
     # pictures it still shows exactly the last one.
     assert canvascrc(browser) == browser.evaluate("torvanel.frames[%d]" % (frozen - 1)), \
         "the canvas does not show the last picture"
