@@ -33,6 +33,9 @@ std::string keylabel(const std::string &name);
 std::string trimmed(const std::string &s);
 /* `s` in double quotes, as a message shows what the player wrote. */
 std::string quoted(const std::string &s);
+/* `text` split at its first `separator` into a trimmed name and value; 0,
+ * and nothing set, where it has none. */
+int splitpair(const std::string &text, char separator, std::string *name, std::string *value);
 /* The comma-separated fields of `text`, each trimmed. */
 std::vector<std::string> splitfields(const std::string &text);
 /* The line of `text` at `*start`, trimmed, moving `*start` past it; 0 once

@@ -301,13 +301,11 @@ int parsepadmap(const std::string &text, padmap *out, std::string *error) {
         if (field.empty()) {
             continue;
         }
-        size_t colon = field.find(':');
-        if (colon == std::string::npos) {
+        std::string name, value;
+        if (!splitpair(field, ':', &name, &value)) {
             *error = quoted(field) + " is not a name:control pair";
             return 0;
         }
-        std::string name = trimmed(field.substr(0, colon));
-        std::string value = trimmed(field.substr(colon + 1));
         int half = 0;
         if (!name.empty() && (name[0] == '+' || name[0] == '-')) {
             half = name[0] == '+' ? 1 : -1;

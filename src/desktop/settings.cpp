@@ -199,6 +199,16 @@ std::string quoted(const std::string &s) {
     return "\"" + s + "\"";
 }
 
+int splitpair(const std::string &text, char separator, std::string *name, std::string *value) {
+    size_t at = text.find(separator);
+    if (at == std::string::npos) {
+        return 0;
+    }
+    *name = trimmed(text.substr(0, at));
+    *value = trimmed(text.substr(at + 1));
+    return 1;
+}
+
 std::vector<std::string> splitfields(const std::string &text) {
     std::vector<std::string> fields;
     size_t start = 0;
@@ -252,13 +262,11 @@ int parsesettings(const std::string &text, const std::string &file, settings *ou
         if (l.empty() || l[0] == '#') {
             continue;
         }
-        size_t equals = l.find('=');
-        if (equals == std::string::npos) {
+        std::string name, value;
+        if (!splitpair(l, '=', &name, &value)) {
             *error = lineof(file, line) + quoted(l) + " is not \"name = value\"";
             return 0;
         }
-        std::string name = trimmed(l.substr(0, equals));
-        std::string value = trimmed(l.substr(equals + 1));
         for (size_t i = 0; i < seen.size(); i++) {
             if (seen[i] == name) {
                 char was[32];
