@@ -98,6 +98,29 @@ def startplay(browser):
     time.sleep(1)
 
 
+def openpage(server, name):
+    """A browser of its own on `name`, once its first picture is shown."""
+    browser = page.Browser()
+    try:
+        browser.open(server.url(name))
+        browser.wait("torvanel.shown > 0", 60, "the first picture of " + name)
+        return browser
+    except BaseException:
+        browser.close()
+        raise
+
+
+def staterow(label, browser):
+    """The CPU over 10 s, then the pace over 10 s, as a row; returns the CPU."""
+    share = cpushare(browser, 10)
+    print("| %s | %s | %.2f %% | %.2f %% | %.2f %% |" % ((label, pace(browser, 10)) + share))
+    return share
+
+
+def ratios(game, floor):
+    return tuple(g / f if f else float("nan") for g, f in zip(game, floor))
+
+
 def firstpicture(server, name):
     """(first picture, the game's own first picture): the page shows the
     title picture it was built with while its module loads; the floor page
@@ -156,28 +179,20 @@ def main():
         print("| page, state | fps | interval median | interval p99 | interval max "
               "| renderer CPU | GPU process CPU | all processes CPU |")
         print("|---|---:|---:|---:|---:|---:|---:|---:|")
-        browser = page.Browser()
+        browser = openpage(server, "floor.html?times=1")
         try:
-            browser.open(server.url("floor.html?times=1"))
-            browser.wait("torvanel.shown > 0", 60, "the first picture")
             time.sleep(2)
-            floorcpu = cpushare(browser, 10)
-            print("| floor page | %s | %.2f %% | %.2f %% | %.2f %% |"
-                  % ((pace(browser, 10),) + floorcpu))
+            floorcpu = staterow("floor page", browser)
         finally:
             browser.close()
         # As a player has it: no CRCs reported. A game is under way a
         # second after Return (no block reaches the centre that soon).
-        browser = page.Browser()
+        browser = openpage(server, "torvanel.html?times=1")
         try:
-            browser.open(server.url("torvanel.html?times=1"))
-            browser.wait("torvanel.shown > 0", 60, "the first picture")
             time.sleep(2)
-            title = cpushare(browser, 10)
-            print("| title | %s | %.2f %% | %.2f %% | %.2f %% |" % ((pace(browser, 10),) + title))
+            staterow("title", browser)
             startplay(browser)
-            play = cpushare(browser, 10)
-            print("| play | %s | %.2f %% | %.2f %% | %.2f %% |" % ((pace(browser, 10),) + play))
+            play = staterow("play", browser)
             browser.key("keyDown", "p", "KeyP", 80)
             browser.key("keyUp", "p", "KeyP", 80)
             time.sleep(1)
@@ -185,8 +200,7 @@ def main():
             print("| paused | - | - | - | - | %.2f %% | %.2f %% | %.2f %% |" % paused)
         finally:
             browser.close()
-        print("| play / floor | | | | | %s | %s | %s |"
-              % tuple("%.2fx" % (p / f) if f else "-" for p, f in zip(play, floorcpu)))
+        print("| play / floor | | | | | %.2fx | %.2fx | %.2fx |" % ratios(play, floorcpu))
         print()
 
         # The machine's load drifts from one minute to the next: the floor
@@ -195,31 +209,31 @@ def main():
         print("| CPU in play and of the floor page over the same 10 s | renderer | GPU process "
               "| all processes |")
         print("|---|---:|---:|---:|")
-        ratios = []
+        turns = []
         for round in range(ROUNDS):
-            floor, game = page.Browser(), page.Browser()
+            floor = openpage(server, "floor.html")
             try:
-                floor.open(server.url("floor.html"))
-                game.open(server.url("torvanel.html"))
-                floor.wait("torvanel.shown > 0", 60, "the floor's first picture")
-                game.wait("torvanel.shown > 0", 60, "the first picture")
-                time.sleep(2)
-                startplay(game)
-                shares = {}
-                both = [threading.Thread(target=lambda b=b, k=k: shares.__setitem__(k, cpushare(b, 10)))
-                        for k, b in (("floor", floor), ("game", game))]
-                for t in both:
-                    t.start()
-                for t in both:
-                    t.join()
+                game = openpage(server, "torvanel.html")
+                try:
+                    time.sleep(2)
+                    startplay(game)
+                    shares = {}
+                    both = [threading.Thread(
+                                target=lambda b=b, k=k: shares.__setitem__(k, cpushare(b, 10)))
+                            for k, b in (("floor", floor), ("game", game))]
+                    for t in both:
+                        t.start()
+                    for t in both:
+                        t.join()
+                finally:
+                    game.close()
             finally:
                 floor.close()
-                game.close()
-            ratio = tuple(p / f if f else float("nan") for p, f in zip(shares["game"], shares["floor"]))
-            ratios.append(ratio)
-            print("| %d: play / floor (%.1f / %.1f, %.1f / %.1f, %.1f / %.1f %%) | %.2fx | %.2fx | %.2fx |"
-                  % ((round + 1,) + sum(zip(shares["game"], shares["floor"]), ()) + ratio))
-        print("| median | %s |" % " | ".join("%.2fx" % statistics.median(r[k] for r in ratios)
+            turn = ratios(shares["game"], shares["floor"])
+            turns.append(turn)
+            print("| %d: play / floor (%.1f / %.1f, %.1f / %.1f, %.1f / %.1f %%) | %.2fx | %.2fx "
+                  "| %.2fx |" % ((round + 1,) + sum(zip(shares["game"], shares["floor"]), ()) + turn))
+        print("| median | %s |" % " | ".join("%.2fx" % statistics.median(t[k] for t in turns)
                                             for k in range(3)))
     finally:
         server.close()

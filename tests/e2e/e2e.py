@@ -815,40 +815,37 @@ def test_remembered(suite):
         found = game.x.windows("TORVANEL")
         return game.x.size(found[0]) if found else None
 
-    def altenter():
+    def titleshown(game, full):
+        return istitle(shownpicture(game, full) or Picture(bytes(3 * WIDTH * HEIGHT), 0))
+
+    def switch(game, what, size):
+        """Alt+Enter until the window has `size`, then Escape leaves."""
         time.sleep(FEWFRAMES)
         game.x.down("Alt_L")
         try:
             game.tap("Return")
         finally:
             game.x.up("Alt_L")
+        waitfor("%s after Alt+Enter" % what, lambda: windowsize() == size)
+        game.win = game.x.windows("TORVANEL")[0]
+        game.x.focus(game.win)
+        game.tap("Escape")
+        game.expectexit(0, "Escape in %s" % what)
 
     game = suite.game().open()
     game.waitpicture("the title screen", istitle)
-    altenter()
-    waitfor("fullscreen after Alt+Enter", lambda: windowsize() == (800, 600))
-    game.win = game.x.windows("TORVANEL")[0]
-    game.x.focus(game.win)
-    game.tap("Escape")
-    game.expectexit(0, "Escape in fullscreen")
+    switch(game, "fullscreen", (800, 600))
     for options, want in (([], (800, 600)), (["--window"], (320, 240)), ([], (800, 600))):
         game = suite.game(dir=game.dir, options=options).open()
         if windowsize() != want:
             raise Failure("started with %s: %s, expected %s" % (options, windowsize(), want))
         full = want != (WIDTH, HEIGHT)
-        waitfor("the title screen, started with %s" % options,
-                lambda: istitle(shownpicture(game, full) or Picture(bytes(3 * WIDTH * HEIGHT), 0)))
+        waitfor("the title screen, started with %s" % options, lambda: titleshown(game, full))
         game.tap("Escape")
         game.expectexit(0, "Escape, started with %s" % options)
     game = suite.game(dir=game.dir).open()
-    waitfor("the title screen in fullscreen",
-            lambda: istitle(shownpicture(game, True) or Picture(bytes(3 * WIDTH * HEIGHT), 0)))
-    altenter()
-    waitfor("the window after Alt+Enter", lambda: windowsize() == (320, 240))
-    game.win = game.x.windows("TORVANEL")[0]
-    game.x.focus(game.win)
-    game.tap("Escape")
-    game.expectexit(0, "Escape in the window")
+    waitfor("the title screen in fullscreen", lambda: titleshown(game, True))
+    switch(game, "the window", (320, 240))
     game = suite.game(dir=game.dir).open()
     if windowsize() != (320, 240):
         raise Failure("the window left last time came back as %s" % (windowsize(),))

@@ -355,32 +355,9 @@ class Xserver:
         high = (hints.max_width, hints.max_height) if hints.flags & P_MAXSIZE else None
         return low, high
 
-    def pixels(self, window):
-        """(width, height, rgb) of the whole window, 3 bytes a pixel, or None."""
-        a = self._attributes(window)
-        if a is None:
-            return None
-        del _xerrors[:]
-        image = _x.XGetImage(self.dpy, window, 0, 0, a.width, a.height, ~0, ZPIXMAP)
-        _x.XSync(self.dpy, 0)
-        if not image or _xerrors:
-            return None
-        try:
-            im = image.contents
-            data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
-            w, h, stride = im.width, im.height, im.bytes_per_line
-        finally:
-            _DESTROYIMAGE(image.contents.destroy_image)(image)
-        out = bytearray(3 * w * h)
-        for y in range(h):
-            row = data[y * stride:y * stride + 4 * w]
-            out[3 * w * y + 0:3 * w * (y + 1):3] = row[2::4]
-            out[3 * w * y + 1:3 * w * (y + 1):3] = row[1::4]
-            out[3 * w * y + 2:3 * w * (y + 1):3] = row[0::4]
-        return w, h, bytes(out)
-
-    def capture(self, window):
-        """The window's picture, or None if it cannot be read now."""
+    def _image(self, window):
+        """(width, height, stride, data) of the whole window read back, 4
+        bytes a pixel, blue first, or None if it cannot be read now."""
         a = self._attributes(window)
         if a is None:
             return None
@@ -394,14 +371,35 @@ class Xserver:
             if im.bits_per_pixel != 32:
                 raise Failure("unexpected X image format: %d bits per pixel" %
                               im.bits_per_pixel)
-            data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
             shifts = [(mask & -mask).bit_length() - 1
                       for mask in (im.red_mask, im.green_mask, im.blue_mask)]
             if im.byte_order != 0 or shifts != [16, 8, 0]:
                 raise Failure("unexpected X pixel layout")
-            w, h, stride = im.width, im.height, im.bytes_per_line
+            data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+            return im.width, im.height, im.bytes_per_line, data
         finally:
             _DESTROYIMAGE(image.contents.destroy_image)(image)
+
+    def pixels(self, window):
+        """(width, height, rgb) of the whole window, 3 bytes a pixel, or None."""
+        got = self._image(window)
+        if got is None:
+            return None
+        w, h, stride, data = got
+        out = bytearray(3 * w * h)
+        for y in range(h):
+            row = data[y * stride:y * stride + 4 * w]
+            out[3 * w * y + 0:3 * w * (y + 1):3] = row[2::4]
+            out[3 * w * y + 1:3 * w * (y + 1):3] = row[1::4]
+            out[3 * w * y + 2:3 * w * (y + 1):3] = row[0::4]
+        return w, h, bytes(out)
+
+    def capture(self, window):
+        """The window's picture, or None if it cannot be read now."""
+        got = self._image(window)
+        if got is None:
+            return None
+        w, h, stride, data = got
         if (w, h) == (WIDTH, HEIGHT) and stride == 4 * w:
             out = bytearray(3 * WIDTH * HEIGHT)
             out[0::3] = data[2::4]
