@@ -116,8 +116,7 @@ int setmode() {
  * has the picture's own layout at 1x, where copying it all costs no more
  * than comparing. */
 void present() {
-    const int MOST = 64;
-    area areas[MOST];
+    area areas[MOSTAREAS];
     int count = 1;
     areas[0].x = 0;
     areas[0].y = 0;
@@ -126,7 +125,7 @@ void present() {
     if (colors.same && shown == 1) {
         keeping = 0;
     } else if (keeping) {
-        count = changedareas(picture, kept, areas, MOST);
+        count = changedareas(picture, kept, areas, MOSTAREAS);
         if (count == 0) {
             return;
         }
@@ -138,7 +137,7 @@ void present() {
         keeping = 0;
         return;
     }
-    SDL_Rect rects[MOST];
+    SDL_Rect rects[MOSTAREAS];
     for (int i = 0; i < count; i++) {
         const area &a = areas[i];
         scalearea(picture, video, &colors, shown, left, top, a);

@@ -162,6 +162,15 @@ unsigned long tilesdiffering(const Uint16 *row, const Uint16 *kept, int w, int t
 
 } // namespace
 
+void joinarea(area *into, const area &a) {
+    int right = into->x + into->w > a.x + a.w ? into->x + into->w : a.x + a.w;
+    int under = into->y + into->h > a.y + a.h ? into->y + into->h : a.y + a.h;
+    into->x = into->x < a.x ? into->x : a.x;
+    into->y = into->y < a.y ? into->y : a.y;
+    into->w = right - into->x;
+    into->h = under - into->y;
+}
+
 int changedareas(SDL_Surface *picture, Uint16 *kept, area *out, int most) {
     /* A few pixels more than changed cost less than one more rectangle to
      * send: runs of changed tiles one tile apart are one area. */
@@ -213,13 +222,7 @@ int changedareas(SDL_Surface *picture, Uint16 *kept, area *out, int most) {
                 out[count++] = a;
             } else {
                 /* Out of room: the last area grows to take this one in. */
-                area &b = out[count - 1];
-                int right = b.x + b.w > a.x + a.w ? b.x + b.w : a.x + a.w;
-                int under = b.y + b.h > a.y + a.h ? b.y + b.h : a.y + a.h;
-                b.x = b.x < a.x ? b.x : a.x;
-                b.y = b.y < a.y ? b.y : a.y;
-                b.w = right - b.x;
-                b.h = under - b.y;
+                joinarea(&out[count - 1], a);
             }
             i = end;
         }

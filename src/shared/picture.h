@@ -38,6 +38,9 @@ struct area {
 void scalearea(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
                int top, const area &a);
 
+/* As many areas as a frame's changes are worth telling apart. */
+const int MOSTAREAS = 64;
+
 /* The areas in which the 16-bit `picture` differs from `kept`, its copy as
  * last shown (w x h values), at most `most` of them (at least 1), in `out`;
  * `kept` takes the picture. Each area is a run of tiles 16 pixels square
@@ -45,6 +48,9 @@ void scalearea(SDL_Surface *from, SDL_Surface *to, const colortable *table, int 
  * rows that changed in its band of tiles; areas overlap only where `most` is
  * too few. 0, nothing to show again, when no pixel differs. */
 int changedareas(SDL_Surface *picture, Uint16 *kept, area *out, int most);
+
+/* `into` grows to take `a` in too. */
+void joinarea(area *into, const area &a);
 
 /* `kept` (w x h values) takes the whole 16-bit `picture`, as first shown. */
 void keeppicture(SDL_Surface *picture, Uint16 *kept);

@@ -221,17 +221,29 @@ void flipscreen(SDL_Surface *screen) {
     if (reporting) {
         reportframe((unsigned int)picturecrc(screen));
     }
-    /* Only the rectangle around what changed is converted and put on the
-     * canvas, in one call (more of them cost the browser as much as they
-     * save): on the title screen, nothing. */
-    area changed = {0, 0, WIDTH, HEIGHT};
+    /* Only the tiles that changed are converted, and the rectangle around
+     * them put on the canvas in one call (more of them cost the browser as
+     * much as they save): on the title screen, nothing. */
+    area areas[MOSTAREAS];
+    int count = 1;
+    areas[0].x = areas[0].y = 0;
+    areas[0].w = WIDTH;
+    areas[0].h = HEIGHT;
     if (!keeping) {
         keeppicture(screen, kept);
         keeping = 1;
-    } else if (changedareas(screen, kept, &changed, 1) == 0) {
-        changed.w = changed.h = 0;
+    } else {
+        count = changedareas(screen, kept, areas, MOSTAREAS);
     }
-    tocanvas(screen, changed);
+    area changed = {0, 0, 0, 0};
+    for (int i = 0; i < count; i++) {
+        tocanvas(screen, areas[i]);
+        if (i == 0) {
+            changed = areas[0];
+        } else {
+            joinarea(&changed, areas[i]);
+        }
+    }
     if (SDL_MUSTLOCK(screen)) {
         SDL_UnlockSurface(screen);
     }
