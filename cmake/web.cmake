@@ -31,6 +31,10 @@ add_library(torvanel_deflate INTERFACE)
 target_include_directories(torvanel_deflate SYSTEM INTERFACE "${_web_prefix}/include")
 target_link_libraries(torvanel_deflate INTERFACE "${_web_prefix}/lib/libdeflate.a")
 
+# As the libraries are built (tools/web-deps.sh): SIMD and bulk memory.
+add_compile_options(-msimd128 -mbulk-memory)
+add_link_options(-msimd128 -mbulk-memory)
+
 set(TORVANEL_WEB_PAGE "${CMAKE_BINARY_DIR}/web")
 find_program(TORVANEL_NODE node REQUIRED)
 

@@ -30,7 +30,7 @@ jobs=$(nproc)
 
 # Source package and the host's binary package whose version it should match.
 sources=(libsdl1.2:libsdl1.2debian freetype:libfreetype6 libdeflate:libdeflate0)
-stamp="web-deps 3: ${sources[*]}"
+stamp="web-deps 5: ${sources[*]}"
 if [ "$sourcesonly" = 0 ] && [ -f "$dir/.done" ] && [ "$(cat "$dir/.done")" = "$stamp" ] &&
     [ -f "$prefix/lib/libSDL.a" ] && [ -f "$prefix/include/SDL/SDL_ttf.h" ] &&
     [ -f "$prefix/lib/libfreetype.a" ] && [ -f "$prefix/lib/libdeflate.a" ] &&
@@ -87,7 +87,9 @@ ftsrc=$ft
 [ -f "$ftsrc/CMakeLists.txt" ] || ftsrc=$(dirname "$(ls "$ft"/*/CMakeLists.txt | head -n1)")
 
 log="$dir/build"
-flags="-O2"
+# Every browser of today runs WebAssembly's SIMD and bulk memory: loops over
+# pixels are vectorised and copies are one instruction, not a call out.
+flags="-O2 -msimd128 -mbulk-memory"
 
 echo "web-deps: building FreeType"
 (
@@ -102,10 +104,13 @@ echo "web-deps: building FreeType"
 # the surface itself), no threads, audio, cdrom or shared objects. A plain
 # GNU host (not Linux) makes configure take the dummy joystick, which finds
 # no pad: the page reads the browser's pads itself.
+# Its fill of 32-bit words is given as a loop the compiler vectorises
+# (src/web/sdlfill.h).
 echo "web-deps: building SDL 1.2"
+fill=$(cd "$(dirname "$0")/../src/web" && pwd)/sdlfill.h
 (
     mkdir -p "$dir/build/sdl" && cd "$dir/build/sdl" &&
-        CFLAGS="$flags" emconfigure "$sdl/configure" --host=i686-pc-gnu --prefix="$prefix" \
+        CFLAGS="$flags -include $fill" emconfigure "$sdl/configure" --host=i686-pc-gnu --prefix="$prefix" \
             --disable-shared --enable-static --disable-audio --disable-cdrom --disable-threads \
             --disable-pthreads --disable-loadso --disable-assembly \
             --disable-video-x11 --disable-video-dga --disable-video-fbcon --disable-video-directfb \
