@@ -799,11 +799,14 @@ def test_resize(suite):
     if again.x.size(again.win) != (651, 499):
         raise Failure("the next start's window is %s, not the 651x499 it was left" %
                       (again.x.size(again.win),))
+    # A key pressed before the game shows its window is lost.
+    waitfor("the title in the remembered window", lambda: shownpicture(again) == title)
     again.tap("Escape")
     again.expectexit(0, "Escape in the remembered window")
     third = suite.game(dir=game.dir, options=["--scale", "2"]).open()
     if third.x.size(third.win) != (640, 480):
         raise Failure("--scale 2 gave %s, not 640x480" % (third.x.size(third.win),))
+    waitfor("the title at --scale 2", lambda: shownpicture(third) == title)
     third.tap("Escape")
     third.expectexit(0, "Escape with --scale 2")
 
@@ -849,6 +852,7 @@ def test_remembered(suite):
     game = suite.game(dir=game.dir).open()
     if windowsize() != (320, 240):
         raise Failure("the window left last time came back as %s" % (windowsize(),))
+    waitfor("the title screen in the window", lambda: titleshown(game, False))
     game.tap("Escape")
     game.expectexit(0, "Escape")
 
