@@ -100,7 +100,15 @@ EM_ASYNC_JS(void, waitvisible, (void), {
     });
 })
 
-EM_JS(int, pagehidden, (void), { return document.hidden ? 1 : 0; })
+/* `*hidden` follows the tab's visibility from now on: the poll reads it
+ * without a call out. */
+EM_JS(void, watchvisibility, (int *hidden), {
+    function update() {
+        HEAP32[hidden >> 2] = document.hidden ? 1 : 0;
+    }
+    document.addEventListener("visibilitychange", update);
+    update();
+})
 
 EM_JS(void, failpage, (const char *what, const char *why),
       { Module.torvanelFail(UTF8ToString(what) + ": " + UTF8ToString(why)); })
@@ -115,6 +123,7 @@ const char FOLDER[] = "/torvanel"; /* the font is put there with the page */
 const char RUNFILE[] = "/tmp/run.rpl";
 
 int reporting = 0; /* CRCs of the pictures for the page's script */
+int hidden = 0;    /* the tab is hidden (watchvisibility) */
 
 Uint16 kept[WIDTH * HEIGHT]; /* the picture as the canvas shows it */
 int keeping = 0;
@@ -161,6 +170,7 @@ void startplatform(int, char *[]) {
         restorescore();
     }
     startinput();
+    watchvisibility(&hidden);
 }
 
 const char *fontfile() {
@@ -191,7 +201,7 @@ int readbutton(SDL_Joystick *joy, int button) {
  * and a turn even when the poll is late. */
 void waitmachine(Uint32 ms) {
     emscripten_sleep(ms);
-    if (pagehidden()) {
+    if (hidden) {
         waitvisible();
     }
 }
