@@ -30,7 +30,9 @@ jobs=$(nproc)
 
 # Source package and the host's binary package whose version it should match.
 sources=(libsdl1.2:libsdl1.2debian freetype:libfreetype6 libdeflate:libdeflate0)
-stamp="web-deps 5: ${sources[*]}"
+# SDL's build takes src/web/sdlfill.h first: a change to it builds anew.
+fill=$(cd "$(dirname "$0")/../src/web" && pwd)/sdlfill.h
+stamp="web-deps 5: ${sources[*]} $(cksum <"$fill")"
 if [ "$sourcesonly" = 0 ] && [ -f "$dir/.done" ] && [ "$(cat "$dir/.done")" = "$stamp" ] &&
     [ -f "$prefix/lib/libSDL.a" ] && [ -f "$prefix/include/SDL/SDL_ttf.h" ] &&
     [ -f "$prefix/lib/libfreetype.a" ] && [ -f "$prefix/lib/libdeflate.a" ] &&
@@ -107,7 +109,6 @@ echo "web-deps: building FreeType"
 # Its fill of 32-bit words is given as a loop the compiler vectorises
 # (src/web/sdlfill.h).
 echo "web-deps: building SDL 1.2"
-fill=$(cd "$(dirname "$0")/../src/web" && pwd)/sdlfill.h
 (
     mkdir -p "$dir/build/sdl" && cd "$dir/build/sdl" &&
         CFLAGS="$flags -include $fill" emconfigure "$sdl/configure" --host=i686-pc-gnu --prefix="$prefix" \

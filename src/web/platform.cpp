@@ -245,14 +245,13 @@ void flipscreen(SDL_Surface *screen) {
     } else {
         count = changedareas(screen, kept, areas, MOSTAREAS);
     }
-    area changed = {0, 0, 0, 0};
+    area changed = {0, 0, 0, 0}; /* none when nothing changed */
+    if (count > 0) {
+        changed = areas[0];
+    }
     for (int i = 0; i < count; i++) {
         tocanvas(screen, areas[i]);
-        if (i == 0) {
-            changed = areas[0];
-        } else {
-            joinarea(&changed, areas[i]);
-        }
+        joinarea(&changed, areas[i]);
     }
     if (SDL_MUSTLOCK(screen)) {
         SDL_UnlockSurface(screen);
