@@ -28,6 +28,9 @@ def run(root, core, content, frames, drivers, env):
         f.write('savefile_directory = "%s"\n' % os.path.join(root, "saves"))
         f.write('config_save_on_exit = "false"\nvrr_runloop_enable = "true"\n')
         f.write('load_dummy_on_core_shutdown = "false"\npause_nonactive = "false"\n')
+        # RetroArch 1.20 (Debian 13) needs the core's info file, as installed.
+        folder = os.path.dirname(os.path.abspath(core))
+        f.write('libretro_info_path = "%s"\ncore_info_cache_enable = "false"\n' % folder)
         for key, value in drivers.items():
             f.write('%s = "%s"\n' % (key, value))
     os.makedirs(os.path.join(root, "saves"), exist_ok=True)
@@ -63,9 +66,12 @@ def main():
         print("|---|---|---|---:|---:|")
         rows = [("headless (null drivers)", headless, dict(os.environ))]
         with xdriver.Xserver() as x:
-            sdl2 = {"video_driver": "sdl2", "input_driver": "sdl2", "audio_driver": "null",
-                    "menu_driver": "null", "video_scale": "1", "video_fullscreen": "false"}
-            rows.append(("SDL 2 on Xvfb, 320x240 window", sdl2, x.env()))
+            # GL (Mesa's software GLX) with X11 input, as the RetroArch tests
+            # run it: RetroArch 1.20's SDL 2 video crashes on Xvfb.
+            gl = {"video_driver": "gl", "input_driver": "x", "audio_driver": "null",
+                  "menu_driver": "null", "video_scale": "1", "video_smooth": "false",
+                  "video_fullscreen": "false"}
+            rows.append(("GL on Xvfb, 320x240 window", gl, x.env()))
             for name, drivers, env in rows:
                 for state, content_, skip in (("title", None, 60),
                                               ("play (lost)", content, 200)):

@@ -3,7 +3,7 @@
 # frame of play under callgrind (the core in the tests' own frontend beside
 # bench/framecost.sh's desktop harness, the same frames of the same game),
 # and CPU in Debian's RetroArch at 60 frames per second (its own frame
-# limiter), headless and presenting through SDL 2 on Xvfb.
+# limiter), headless and presenting through GL on Xvfb.
 # Prints tables; asserts nothing. Usage: bench/libretro.sh [FRAMES]
 set -euo pipefail
 frames=${1:-600}
@@ -13,8 +13,11 @@ needpackages valgrind >/dev/null
 tools/libretro.sh --build >/dev/null
 out=build-libretro/bench
 mkdir -p "$out"
+# The frontend checks pictures with the game's own CRC-32 (src/shared).
 g++ -O2 -g -std=c++17 -Wall -Wextra -Werror -Itests -Itests/libretro -Ibuild-libretro/libretro-api \
-    bench/corecost.cpp tests/libretro/frontend.cpp -ldl -Wl,--export-dynamic-symbol=time \
+    -Isrc/shared -isystem build-libretro/deps/prefix/include/SDL \
+    bench/corecost.cpp tests/libretro/frontend.cpp build-libretro/src/shared/libtorvanel_crc.a \
+    build-libretro/src/shared/libtorvanel_shared.a -ldeflate -ldl -Wl,--export-dynamic-symbol=time \
     -o "$out/corecost"
 rm -f "$out"/callgrind.out.*
 valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/callgrind.out.%p" \
