@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Takes docs/title.png and docs/play.png from the real program under Xvfb.
+"""Takes docs/title.png and docs/play.png from the real program under Xvfb,
+on the classic SDL 1.2 (sdl12-compat rounds the colours where it shifts
+them), the system's or the one tools/sdl12.sh put in CLASSICDIR.
 
-    screenshots.py PROGRAM FONT OUTDIR
+    screenshots.py PROGRAM FONT OUTDIR CLASSICDIR
 """
 import os
 import sys
@@ -12,8 +14,11 @@ import e2e  # noqa: E402
 
 
 def main():
-    program, font, outdir = sys.argv[1:4]
-    args = e2e.argparse.Namespace(program=program, font=font, sdl12compat=None, test=None)
+    program, font, outdir, classic = sys.argv[1:5]
+    args = e2e.argparse.Namespace(program=program, font=font, sdl12compat=None,
+                                  classic=classic, test=None)
+    if e2e.findruntime(args) is not None:
+        sys.exit(1)
     suite = e2e.Suite(args)
     with e2e.Xserver() as suite.x:
         try:

@@ -7,5 +7,7 @@ set -euo pipefail
 needpackages "${BUILD_PACKAGES[@]}" xvfb libx11-6 libxtst6 python3
 configure build
 build build torvanel
+# The classic SDL 1.2 where the system's is sdl12-compat (Debian 13).
+bash tools/sdl12.sh build
 mkdir -p docs
-python3 tools/screenshots.py build/torvanel build/torvanel.ttf docs
+python3 tools/screenshots.py build/torvanel build/torvanel.ttf docs build/sdl12-classic
