@@ -118,20 +118,12 @@ int setmode() {
 void present() {
     area areas[MOSTAREAS];
     int count = 1;
-    areas[0].x = 0;
-    areas[0].y = 0;
-    areas[0].w = WIDTH;
-    areas[0].h = HEIGHT;
     if (colors.same && shown == 1) {
+        area whole = {0, 0, WIDTH, HEIGHT};
+        areas[0] = whole;
         keeping = 0;
-    } else if (keeping) {
-        count = changedareas(picture, kept, areas, MOSTAREAS);
-        if (count == 0) {
-            return;
-        }
-    } else {
-        keeppicture(picture, kept);
-        keeping = 1;
+    } else if ((count = areastoshow(picture, kept, &keeping, areas, MOSTAREAS)) == 0) {
+        return;
     }
     if (SDL_MUSTLOCK(video) && SDL_LockSurface(video) != 0) {
         keeping = 0;

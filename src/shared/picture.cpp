@@ -58,13 +58,8 @@ int makecolortable(SDL_PixelFormat *format, colortable *table) {
 
 void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
              int top) {
-    scalerows(from, to, table, n, left, top, 0, from->h);
-}
-
-void scalerows(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
-               int top, int first, int end) {
-    area a = {0, first, from->w, end - first};
-    scalearea(from, to, table, n, left, top, a);
+    area whole = {0, 0, from->w, from->h};
+    scalearea(from, to, table, n, left, top, whole);
 }
 
 void scalearea(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
@@ -117,12 +112,6 @@ void scalearea(SDL_Surface *from, SDL_Surface *to, const colortable *table, int 
     }
 }
 
-void keeppicture(SDL_Surface *picture, Uint16 *kept) {
-    for (int y = 0; y < picture->h; y++) {
-        memcpy(kept + y * picture->w, row16(picture, y), (size_t)picture->w * 2);
-    }
-}
-
 namespace {
 
 /* Which tiles of a row differ, bit i for tile i. */
@@ -161,6 +150,19 @@ unsigned long tilesdiffering(const Uint16 *row, const Uint16 *kept, int w, int t
 }
 
 } // namespace
+
+int areastoshow(SDL_Surface *picture, Uint16 *kept, int *keeping, area *out, int most) {
+    if (*keeping) {
+        return changedareas(picture, kept, out, most);
+    }
+    for (int y = 0; y < picture->h; y++) {
+        memcpy(kept + y * picture->w, row16(picture, y), (size_t)picture->w * 2);
+    }
+    *keeping = 1;
+    area whole = {0, 0, picture->w, picture->h};
+    out[0] = whole;
+    return 1;
+}
 
 void joinarea(area *into, const area &a) {
     int right = into->x + into->w > a.x + a.w ? into->x + into->w : a.x + a.w;

@@ -25,9 +25,6 @@ int makecolortable(SDL_PixelFormat *format, colortable *table);
  * top); `to` must have the room. Both surfaces must be locked if they need
  * it. Into the picture's own layout at 1x the rows are copied as they are. */
 void scaleup(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left, int top);
-/* The same for rows first..end-1 of `from` alone. */
-void scalerows(SDL_Surface *from, SDL_Surface *to, const colortable *table, int n, int left,
-               int top, int first, int end);
 
 /* A rectangle of the picture, in its own pixels. */
 struct area {
@@ -49,11 +46,13 @@ const int MOSTAREAS = 64;
  * too few. 0, nothing to show again, when no pixel differs. */
 int changedareas(SDL_Surface *picture, Uint16 *kept, area *out, int most);
 
+/* What to show of the 16-bit `picture`, in `out` as changedareas gives it:
+ * the whole picture while `*keeping` is 0 (as first shown, or after `kept`
+ * was let go), which `kept` then takes, `*keeping` becoming 1. */
+int areastoshow(SDL_Surface *picture, Uint16 *kept, int *keeping, area *out, int most);
+
 /* `into` grows to take `a` in too. */
 void joinarea(area *into, const area &a);
-
-/* `kept` (w x h values) takes the whole 16-bit `picture`, as first shown. */
-void keeppicture(SDL_Surface *picture, Uint16 *kept);
 
 /* CRC-32 (as zlib's) of `size` bytes, carried on from `crc` (0 to begin). */
 unsigned long updatecrc(unsigned long crc, const void *bytes, size_t size);

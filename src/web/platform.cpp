@@ -235,16 +235,7 @@ void flipscreen(SDL_Surface *screen) {
      * them put on the canvas in one call (more of them cost the browser as
      * much as they save): on the title screen, nothing. */
     area areas[MOSTAREAS];
-    int count = 1;
-    areas[0].x = areas[0].y = 0;
-    areas[0].w = WIDTH;
-    areas[0].h = HEIGHT;
-    if (!keeping) {
-        keeppicture(screen, kept);
-        keeping = 1;
-    } else {
-        count = changedareas(screen, kept, areas, MOSTAREAS);
-    }
+    int count = areastoshow(screen, kept, &keeping, areas, MOSTAREAS);
     area changed = {0, 0, 0, 0}; /* none when nothing changed */
     if (count > 0) {
         changed = areas[0];

@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Areas = std::vector<std::array<int, 4>>; // x, y, w, h
+
 SDL_Surface *picture16(int w, int h) {
     return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
 }
@@ -162,7 +164,8 @@ TEST(Scaler, ABandOfRowsLeavesTheOthersAlone) {
             ASSERT_TRUE(makecolortable(to->format, &table));
             SDL_FillRect(to, nullptr, 0x1234 & (f.r | f.g | f.b));
             Uint32 before = pixelat(to, 0, 0);
-            scalerows(from, to, &table, n, 0, 0, 2, 4);
+            const area band = {0, 2, 7, 2};
+            scalearea(from, to, &table, n, 0, 0, band);
             for (int y = 0; y < to->h; y++)
                 for (int x = 0; x < to->w; x++) {
                     bool inband = y / n >= 2 && y / n < 4;
@@ -207,7 +210,6 @@ TEST(Scaler, AnAreaLeavesTheRestAlone) {
 // of tiles; too many runs for the room given grow the last area instead.
 TEST(ChangedAreas, CoverWhatChangedAndAreKept) {
     using Pixels = std::vector<std::pair<int, int>>; // x, y
-    using Areas = std::vector<std::array<int, 4>>;   // x, y, w, h
     struct Case {
         const char *what;
         int w, h;
@@ -239,7 +241,7 @@ TEST(ChangedAreas, CoverWhatChangedAndAreKept) {
          {{0, 0}, {100, 0}, {200, 20}},
          2,
          {{0, 0, 16, 1}, {96, 0, 112, 21}}},
-        {"room for one, as the web page asks", 320, 40, {{0, 0}, {319, 39}}, 1, {{0, 0, 320, 40}}},
+        {"room for one", 320, 40, {{0, 0}, {319, 39}}, 1, {{0, 0, 320, 40}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,6 +265,28 @@ TEST(ChangedAreas, CoverWhatChangedAndAreKept) {
         EXPECT_EQ(changedareas(s, kept.data(), out, c.most), 0) << "kept is the picture";
         SDL_FreeSurface(s);
     }
+}
+
+// The first picture is shown whole and kept; after that only what changed,
+// until the window lets its copy go.
+TEST(ChangedAreas, TheFirstPictureIsShownWhole) {
+    SDL_Surface *s = picture16(40, 20);
+    pattern(s);
+    std::vector<Uint16> kept(40 * 20);
+    int keeping = 0;
+    area out[8];
+    auto first = [&] { return Areas{{out[0].x, out[0].y, out[0].w, out[0].h}}; };
+    ASSERT_EQ(areastoshow(s, kept.data(), &keeping, out, 8), 1);
+    EXPECT_EQ(first(), (Areas{{0, 0, 40, 20}}));
+    EXPECT_EQ(keeping, 1);
+    EXPECT_EQ(areastoshow(s, kept.data(), &keeping, out, 8), 0) << "nothing changed since";
+    at(s, 5, 7) ^= 0x8000;
+    ASSERT_EQ(areastoshow(s, kept.data(), &keeping, out, 8), 1);
+    EXPECT_EQ(first(), (Areas{{0, 7, 16, 1}}));
+    keeping = 0;
+    ASSERT_EQ(areastoshow(s, kept.data(), &keeping, out, 8), 1);
+    EXPECT_EQ(first(), (Areas{{0, 0, 40, 20}})) << "a copy let go is taken anew";
+    SDL_FreeSurface(s);
 }
 
 // Scattered changes with little room, and on a picture wider than a word
