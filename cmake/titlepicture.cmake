@@ -3,10 +3,10 @@
 # src/web/titlepicture.cpp writes it.
 file(STRINGS "${PICTURE}" _lines)
 list(LENGTH _lines _count)
-if(NOT _count EQUAL 2)
+if(NOT _count EQUAL 1)
   message(FATAL_ERROR "${PICTURE}: not a title picture")
 endif()
-list(GET _lines 1 _picture)
+list(GET _lines 0 _picture)
 file(READ "${PAGE}" _page)
 string(FIND "${_page}" "@TITLEPICTURE@" _at)
 if(_at EQUAL -1)

@@ -4,12 +4,11 @@
  * module loads; then L + R end the game.
  *
  * Usage: node torvanel_titlepicture.js FONT OUT
- * OUT has two lines: the picture's CRC, as a frame log has it, and the
- * canvas picture in base64: the count of its colours (two bytes, low first),
- * each colour's four bytes, then runs of one colour, each the colour's
- * number (one byte, two where there are more than 256 colours) and the run's
- * length in groups of 7 bits, lowest first, the top bit set on all but the
- * last. The page's script reads it back (web/shell.html). */
+ * OUT has one line, the canvas picture in base64: the count of its colours
+ * (two bytes, low first), each colour's four bytes, then runs of one colour,
+ * each the colour's number (one byte, two where there are more than 256
+ * colours) and the run's length in groups of 7 bits, lowest first, the top
+ * bit set on all but the last. The page's script reads it back (web/shell.html). */
 #include "platform.h"
 
 #include <stdio.h>
@@ -30,7 +29,6 @@ namespace {
 const char *font = NULL;
 const char *out = NULL;
 int shot = 0;
-unsigned long crc = 0;
 std::string encoded;
 
 void putbyte(std::vector<unsigned char> *bytes, unsigned int b) {
@@ -135,7 +133,6 @@ void flipscreen(SDL_Surface *screen) {
     if (shot || (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0)) {
         return;
     }
-    crc = picturecrc(screen);
     area whole = {0, 0, CANVASWIDTH, CANVASHEIGHT};
     tocanvas(screen, whole);
     encoded = encode(canvaspicture(), CANVASWIDTH * CANVASHEIGHT);
@@ -150,7 +147,7 @@ void handback() {
         fail("the game showed no picture", out);
     }
     FILE *f = fopen(out, "w");
-    if (f == NULL || fprintf(f, "%08lx\n%s\n", crc, encoded.c_str()) < 0 || fclose(f) != 0) {
+    if (f == NULL || fprintf(f, "%s\n", encoded.c_str()) < 0 || fclose(f) != 0) {
         fail("cannot write the title picture", out);
     }
 }
