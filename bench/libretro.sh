@@ -13,12 +13,11 @@ needpackages valgrind >/dev/null
 tools/libretro.sh --build >/dev/null
 out=build-libretro/bench
 mkdir -p "$out"
-# The frontend checks pictures with the game's own CRC-32 (src/shared).
+# On the tests' frontend as the build made it, with the game's CRC-32.
+lib=build-libretro/src/shared
 g++ -O2 -g -std=c++17 -Wall -Wextra -Werror -Itests -Itests/libretro -Ibuild-libretro/libretro-api \
-    -Isrc/shared -isystem build-libretro/deps/prefix/include/SDL \
-    bench/corecost.cpp tests/libretro/frontend.cpp build-libretro/src/shared/libtorvanel_crc.a \
-    build-libretro/src/shared/libtorvanel_shared.a -ldeflate -ldl -Wl,--export-dynamic-symbol=time \
-    -o "$out/corecost"
+    bench/corecost.cpp build-libretro/tests/libretro/libtorvanel_frontend.a "$lib/libtorvanel_crc.a" \
+    "$lib/libtorvanel_shared.a" -ldeflate -ldl -Wl,--export-dynamic-symbol=time -o "$out/corecost"
 rm -f "$out"/callgrind.out.*
 valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/callgrind.out.%p" \
     "$out/corecost" "$PWD/build-libretro/torvanel_libretro.so" "$frames" 2>"$out/valgrind.log" |
