@@ -139,6 +139,52 @@ void pollpad(SDL_Joystick *joy);
  * since the poll before. */
 int padheld(SDL_Joystick *joy, int button);
 
+/* padids.cpp, padsdb.cpp, hotplug.cpp: a pad known by its IDs and the
+ * community's controller database, and pads plugged in while the game runs. */
+
+/* The input device behind a joystick, as the kernel tells it. */
+struct padid {
+    int bus, vendor, product, version;
+    std::string name;
+};
+/* Joystick 0's device: the joystick of SDL's `name`, or the only one; 0 if
+ * it cannot be told. */
+int findpadid(const char *name, padid *out);
+/* The 32 hex digits SDL2 writes for it, as the database has them. */
+std::string padguid(const padid &id);
+
+/* One line of a database that a pad of this system may match. */
+struct padsdbline {
+    std::string guid; /* as compared: lower case, no name checksum */
+    std::string text; /* the whole line, a mapping parsepadmap reads */
+    std::string from; /* the file */
+    int number;       /* its line */
+};
+const size_t PADSDBLIMIT = 4 << 20; /* the whole database is under 1 MiB */
+const size_t PADSDBLINELIMIT = 4096;
+/* Keeps `text`'s lines for Linux in `out`; 0, and `error` in one line, for
+ * a file too big or a line too long to be a database's. */
+int parsepadsdb(const std::string &text, const std::string &from, std::vector<padsdbline> *out,
+                std::string *error);
+/* The line for `guid`, that version first, then any; NULL if none. */
+const padsdbline *findpadsdb(const std::vector<padsdbline> &db, const std::string &guid);
+/* Reads the player's copies (the game's folder, then the settings' folder),
+ * refusing one it cannot read (status 2), then the system's. */
+void readpadsdb();
+const std::vector<padsdbline> &padsdb();
+
+/* How a pad is read when the player chose nothing. */
+struct padreading {
+    std::string mapping; /* empty: the pad is not one the game knows */
+    std::string label;   /* what it was taken for */
+    std::string guid;    /* empty when its IDs cannot be told */
+    const padsdbline *line;
+};
+void identifypad(const char *name, int buttons, int axes, int hats, padreading *out);
+
+/* 1, at most once a second, when a joystick has come or gone since. */
+int padschanged(Uint32 now);
+
 /* signals.cpp: SIGINT, SIGTERM and SIGHUP as close requests. */
 
 /* From then on, until the program ends, these signals only set a flag. */
