@@ -117,8 +117,8 @@ void startpad(const options &o);
  * the pad's name and counts decide. */
 std::string padchosenby();
 
-/* pads.cpp: the pads known by their name and counts, on the numbering their
- * Linux driver gives them, and --pads. */
+/* pads.cpp: the pads known by their IDs, name or counts, on the numbering
+ * their Linux driver gives them, and --pads. */
 
 /* The mapping a pad is read by and, in `label`, what it was taken for;
  * NULL when the game does not know it. */
@@ -166,19 +166,21 @@ const size_t PADSDBLINELIMIT = 4096;
  * a file too big or a line too long to be a database's. */
 int parsepadsdb(const std::string &text, const std::string &from, std::vector<padsdbline> *out,
                 std::string *error);
-/* The line for `guid`, that version first, then any; NULL if none. */
+/* The line for `guid`, that version first, then one for version 0000, as
+ * SDL2 looks; NULL if none. */
 const padsdbline *findpadsdb(const std::vector<padsdbline> &db, const std::string &guid);
 /* Reads the player's copies (the game's folder, then the settings' folder),
  * refusing one it cannot read (status 2), then the system's. */
 void readpadsdb();
 const std::vector<padsdbline> &padsdb();
 
-/* How a pad is read when the player chose nothing. */
+/* How a pad is read when the player chose nothing: the database's line for
+ * its GUID, its vendor and product, else its name and counts (pads.cpp). */
 struct padreading {
-    std::string mapping; /* empty: the pad is not one the game knows */
-    std::string label;   /* what it was taken for */
-    std::string guid;    /* empty when its IDs cannot be told */
-    const padsdbline *line;
+    std::string mapping;    /* empty: the pad is not one the game knows */
+    std::string label;      /* what it was taken for, when not by a database line */
+    std::string guid;       /* empty when its IDs cannot be told */
+    const padsdbline *line; /* the database's line it is read by, if any */
 };
 void identifypad(const char *name, int buttons, int axes, int hats, padreading *out);
 

@@ -1,4 +1,5 @@
-/* The pads the game knows without a mapping, by their name and counts of
+/* The pads the game knows without a mapping, by their vendor and product,
+ * by a line of the controller database, or by their name and counts of
  * buttons, axes and hats, each read by the numbering its Linux driver gives
  * it (xpad, hid-sony and hid-playstation, hid-nintendo), or SDL2's own when
  * sdl12-compat runs the game over SDL2's drivers. And --pads, to see what a
@@ -247,7 +248,6 @@ void identifypad(const char *name, int buttons, int axes, int hats, padreading *
         if (line != NULL && parsepadmap(line->text, &m, &error)) {
             out->mapping = line->text;
             out->line = line;
-            out->label = "the controller database's line for it";
             return;
         }
         if (line != NULL) {
