@@ -202,6 +202,37 @@ TEST_F(PadWithIds, PadsShowsTheGuidAndTheLineItWasReadBy) {
                        "pad 0: b9\n");
 }
 
+// Installed, the game's folder is the data folder: its copy comes before the
+// one in the settings' folder, which is read when it is the only one.
+TEST_F(PadWithIds, TheGamesFolderComesBeforeTheSettingsFolder) {
+    support::Environment env =
+        pad("Acme Retro Pad", "10 1 2", "then", {0x03, 0x12d8, 0x2030, 0x0110});
+    env.push_back({"FAKEPAD_RAISE", "3,15"});
+    support::ScratchDir installed(false);
+    fs::path home = fs::current_path();
+    env.push_back({"XDG_DATA_HOME", (home / "data").string()});
+    env.push_back({"XDG_CONFIG_HOME", (home / "config").string()});
+    fs::create_directories(home / "data/torvanel");
+    fs::create_directories(home / "config/torvanel");
+    std::string other = std::string(DBLINE).replace(33, 14, "Settings' Pad");
+    std::ofstream(home / "config/torvanel/gamecontrollerdb.txt") << other << "\n";
+    auto said = [&] {
+        auto [status, out, err] = support::runprogram({"--pads"}, env);
+        EXPECT_EQ(status, 0) << err;
+        return out.substr(0, out.find("\nPress"));
+    };
+    EXPECT_EQ(said(), "pad 0: \"Acme Retro Pad\", 10 buttons, 2 axes, 1 hat\n"
+                      "       GUID 03000000d81200003020000010010000\n"
+                      "       read by line 1 of " +
+                          (home / "config/torvanel/gamecontrollerdb.txt").string() + ":\n       " +
+                          other);
+    std::ofstream(home / "data/torvanel/gamecontrollerdb.txt") << "\n" << DBLINE << "\n";
+    EXPECT_EQ(said(), std::string("pad 0: \"Acme Retro Pad\", 10 buttons, 2 axes, 1 hat\n"
+                                  "       GUID 03000000d81200003020000010010000\n"
+                                  "       read by line 2 of gamecontrollerdb.txt:\n       ") +
+                          DBLINE);
+}
+
 // A database the game cannot take is one line on stderr and status 2,
 // before anything is made.
 TEST_F(PadWithIds, ADatabaseTooBigOrWithAnEndlessLineIsRefused) {
