@@ -111,6 +111,19 @@ int sdl2numbered(int buttons, int axes, int hats) {
     return hats == 0 && axes == 6 && buttons >= 15 && buttons <= 26;
 }
 
+/* A line naming controls the pad lacks is for another numbering of it (the
+ * joystick interface's, SDL2's own drivers'). */
+int fits(const padmap &m, int buttons, int axes, int hats) {
+    for (int r = 0; r < PADROLES; r++) {
+        const padinput &in = m.roles[r];
+        if ((in.kind == PADBUTTON && in.index >= buttons) ||
+            (in.kind == PADAXIS && in.index >= axes) || (in.kind == PADHAT && in.index >= hats)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 const knownid *knownbyid(const padid &id) {
     for (size_t i = 0; i < sizeof KNOWNIDS / sizeof KNOWNIDS[0]; i++) {
         const knownid &k = KNOWNIDS[i];
@@ -245,12 +258,13 @@ void identifypad(const char *name, int buttons, int axes, int hats, padreading *
         const padsdbline *line = findpadsdb(padsdb(), out->guid);
         padmap m;
         std::string error;
-        if (line != NULL && parsepadmap(line->text, &m, &error)) {
+        int read = line != NULL && parsepadmap(line->text, &m, &error);
+        if (read && fits(m, buttons, axes, hats)) {
             out->mapping = line->text;
             out->line = line;
             return;
         }
-        if (line != NULL) {
+        if (line != NULL && !read) {
             char where[32];
             snprintf(where, sizeof where, " line %d: ", line->number);
             complain(printable(line->from) + where + error + "; the line is passed by");

@@ -95,6 +95,13 @@ const char DBLINE[] = "03000000d81200003020000010010000,Acme Retro Pad,a:b1,b:b2
                       "dpdown:h0.4,dpleft:h0.8,dpright:h0.2,dpup:h0.1,leftshoulder:b6,"
                       "leftx:a0,lefty:a1,rightshoulder:b7,start:b9,x:b0,y:b3,platform:Linux,";
 
+// The community's line for the Xbox 360 pad on Linux, d-pad on the hat.
+const char XBOX360LINE[] =
+    "030000005e0400008e02000014010000,Xbox 360 Controller,a:b0,b:b1,back:b6,dpdown:h0.4,"
+    "dpleft:h0.8,dpright:h0.2,dpup:h0.1,guide:b8,leftshoulder:b4,leftstick:b9,lefttrigger:a2,"
+    "leftx:a0,lefty:a1,rightshoulder:b5,rightstick:b10,righttrigger:a5,rightx:a3,righty:a4,"
+    "start:b7,x:b2,y:b3,platform:Linux,\n";
+
 // Every pad by its IDs, whatever its name and counts: each of its 14 controls
 // does what it does on an Xbox pad, and the game reads what the same run on
 // the game's own buttons gives it.
@@ -159,6 +166,27 @@ TEST_F(PadWithIds, EachPadIsReadByItsIdsWhateverItsNameAndCounts) {
          "back:b0,start:b2,y:b3,leftshoulder:b5,rightshoulder:b4,dpup:h0.1,dpdown:h0.4,"
          "dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1,platform:Linux,\n",
          2, 0, 1, 3, 5, 4, "h0.1", "h0.4", "h0.8", "h0.2", ""},
+        {"the database's line for the hat, on the joystick interface", "Microsoft X-Box 360 pad",
+         "11 0 8", XBOX360, XBOX360LINE, 7, 6, 0, 3, 4, 5, "a7=-32767", "a7=32767", "a6=-32767",
+         "a6=32767", ""},
+        {"a clone through SDL2's own drivers, its line for the kernel's numbering",
+         "PS4 Controller",
+         "16 0 6",
+         {0x03, 0x1532, 0x1000, 0x0100},
+         "03000000321500000010000000010000,Razer Raiju,a:b1,b:b2,back:b8,dpdown:h0.4,"
+         "dpleft:h0.8,dpright:h0.2,dpup:h0.1,leftshoulder:b4,leftx:a0,lefty:a1,"
+         "rightshoulder:b5,start:b9,x:b0,y:b3,platform:Linux,\n",
+         6,
+         4,
+         0,
+         3,
+         9,
+         10,
+         "b11",
+         "b12",
+         "b13",
+         "b14",
+         ""},
         {"a pad in none, read as an Xbox pad and said so", "USB Gamepad", "12 1 4", OTHER, DBLINE,
          7, 6, 0, 3, 4, 5, "h0.1", "h0.4", "h0.8", "h0.2",
          "torvanel: the pad \"USB Gamepad\" (12 buttons, 4 axes, 1 hat) is not one the game "
