@@ -18,9 +18,11 @@ int watch = -1;
 int looked = 0;
 Uint32 lastlook = 0;
 
-/* A joystick's nodes: jsN, and eventN that SDL 1.2 reads first. */
+/* Linux gives every joystick a node jsN beside its eventN; keyboards, mice
+ * and headsets have only the latter, and starting SDL's joysticks again for
+ * them would let go of what the pad holds until it is pressed anew. */
 int ispadnode(const char *name) {
-    return strncmp(name, "js", 2) == 0 || strncmp(name, "event", 5) == 0;
+    return strncmp(name, "js", 2) == 0;
 }
 
 int openwatch() {
