@@ -64,12 +64,14 @@ int readdevice(int js, padid *out) {
 int findpadid(const char *name, padid *out) {
     int found = 0, named = 0;
     padid only;
+    /* sysfs ends the name with a newline, and blanks around it go with it. */
+    std::string wanted = trimmed(name != NULL ? name : "");
     for (int js = 0; js < MAXJOYSTICKS; js++) {
         padid id;
         if (!readdevice(js, &id)) {
             continue;
         }
-        if (name != NULL && id.name == name) {
+        if (!wanted.empty() && id.name == wanted) {
             if (named++ == 0) {
                 *out = id;
             }
