@@ -5,12 +5,12 @@
 # on Xvfb; makes and checks the Debian package (build-libretro-deb/); then
 # cross-builds the core and its own tests for 64-bit ARM (arm64), 32-bit ARM
 # with hardware floating point (armhf) and the handheld's soft float (armel)
-# in build-libretro-ARCH/, runs them under qemu-user on Debian 11's and
-# Debian 12's C libraries, and packs each ARM core as a Debian package and
-# every core as a zip for firmwares that take cores from a folder
-# (build-libretro-dist/).
+# in build-libretro-ARCH/ (armel: build-libretro-arm/), runs them under
+# qemu-user on Debian 11's and Debian 12's C libraries, and packs each core
+# but armel's as a Debian package and a zip for firmwares that take cores
+# from a folder (build-libretro-dist/).
 #
-# Every core is built with Debian 11's GCC 10 and glibc 2.31
+# Every core but armel's is built with Debian 11's GCC 10 and glibc 2.31
 # (tools/libretro-toolchain.sh) and carries its C++ runtime inside, so it
 # loads on any glibc since 2.31. Its SDL 1.2 and FreeType are built once
 # from Debian's source packages into build-libretro*/deps
@@ -134,11 +134,11 @@ python3 tests/libretro/retroarch_test.py installed --core "$PWD/$unpacked/usr/li
 # The cores for ARM, their tests under qemu-user. Only Debian's archive has
 # every ARM architecture's packages.
 if ! armwanted; then
-    echo "libretro: ARM skipped: only Debian's archive has armel, armhf and arm64 (TORVANEL_ARM=1 tries anyway)"
+    echo "libretro: ARM skipped: only Debian's archive has armel (TORVANEL_ARM=1 tries anyway)"
     exit 0
 fi
 needpackages "${ARM_PACKAGES[@]}"
-for target in arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf armel:arm-linux-gnueabi; do
+for target in arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf; do
     arch=${target%%:*} triplet=${target#*:}
     dir=build-libretro-$arch
     # Debian 11's libraries to build the tests against and run them on, and
@@ -151,6 +151,17 @@ for target in arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf armel:arm-linux-
         -DTORVANEL_LIBRETRO_SYSROOT="$PWD/$dir/bullseye/root" \
         -DTORVANEL_LIBRETRO_RUNTIMES="$PWD/$dir/bookworm/root"
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
-    [ "$arch" = armel ] || debpackage "$dir-deb" "$arch" "$triplet"
+    debpackage "$dir-deb" "$arch" "$triplet"
 done
+
+# The handheld's own ABI (armel, soft float), which Debian 11's archive
+# no longer carries: Debian 12's cross compiler and armel packages
+# (tools/armel-sysroot.sh), so this core needs Debian 12's glibc.
+tools/armel-sysroot.sh build-arm/sysroot
+tools/libretro-deps.sh build-libretro-arm/deps arm-linux-gnueabi
+configure build-libretro-arm -DCMAKE_TOOLCHAIN_FILE=cmake/armel-debian.cmake \
+    -DTORVANEL_ARMEL_SYSROOT="$PWD/build-arm/sysroot/root" -DTORVANEL_MACHINE=libretro \
+    -DTORVANEL_TESTS=ON
+build build-libretro-arm
+ctest --test-dir build-libretro-arm --output-on-failure -j"$jobs"
 echo "libretro: every core is fine; packages and zips in $dist/"
