@@ -8,7 +8,8 @@
 # in build-libretro-ARCH/ (armel: build-libretro-arm/), runs them under
 # qemu-user on Debian 11's and Debian 12's C libraries, and packs each core
 # but armel's as a Debian package and a zip for firmwares that take cores
-# from a folder (build-libretro-dist/).
+# from a folder (build-libretro-dist/); Debian's arm64 RetroArch plays the
+# arm64 core under qemu-aarch64 (tools/retroarch-arm64.sh).
 #
 # Every core but armel's is built with Debian 11's GCC 10 and glibc 2.31
 # (tools/libretro-toolchain.sh) and carries its C++ runtime inside, so it
@@ -153,6 +154,8 @@ for target in arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf; do
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
     debpackage "$dir-deb" "$arch" "$triplet"
 done
+# Debian's own arm64 RetroArch plays the arm64 core under qemu-aarch64.
+tools/retroarch-arm64.sh
 
 # The handheld's own ABI (armel, soft float), which Debian 11's archive
 # no longer carries: Debian 12's cross compiler and armel packages
