@@ -8,4 +8,6 @@ void __freeres();
 
 static void freeruntime() __attribute__((destructor));
 
-static void freeruntime() { __gnu_cxx::__freeres(); }
+static void freeruntime() {
+    __gnu_cxx::__freeres();
+}
