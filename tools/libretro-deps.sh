@@ -56,7 +56,7 @@ sdl=$(tree libsdl1.2)
 ft=$(tree freetype)
 
 log="$dir/build"
-flags="$extra -O2 -fPIC -fvisibility=hidden -Dgetenv=torvanel_getenv"
+flags="-O2 -fPIC -fvisibility=hidden -Dgetenv=torvanel_getenv"
 
 # No gzip fonts, so none of FreeType's own copy of zlib inside the core.
 sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB$|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' \
@@ -85,7 +85,7 @@ cpu=$("$cc" -dumpmachine)
 cpu=${cpu%%-*}
 (
     mkdir -p "$dir/build/sdl" && cd "$dir/build/sdl" &&
-        CC="$cc" CFLAGS="$flags" ac_cv_func_getenv=yes ac_cv_func_putenv=no \
+        CC="$cc" CFLAGS="$extra $flags" ac_cv_func_getenv=yes ac_cv_func_putenv=no \
             ac_cv_func_unsetenv=no ac_cv_header_signal_h=no ac_cv_func_sigaction=no \
             "$sdl/configure" --build="$(gcc -dumpmachine)" --host="$cpu-pc-gnu" \
             --prefix="$prefix" --disable-shared --enable-static --with-pic --disable-audio \
