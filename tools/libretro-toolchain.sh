@@ -55,5 +55,7 @@ if [ -n "$cross" ]; then
         fi
     done
 fi
+# No link-time optimisation here: its compiler is the largest file of all.
+find "$root/usr/lib" -name lto1 -delete
 gcc=$root/usr/bin/${cross:+$triplet-}gcc-10
 [ -x "$gcc" ] || fail "no $gcc in the unpacked packages"

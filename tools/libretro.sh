@@ -42,45 +42,44 @@ Cflags: -I/usr/include
 EOF
 }
 
-# corebuild DIR ARCH TRIPLET [cmake options...]: Debian 11's compiler for
-# ARCH in DIR/toolchain, the core's libraries in DIR/deps, the build in DIR.
+# corebuild DIR BASE ARCH TRIPLET [cmake options...]: Debian 11's compiler
+# for ARCH in BASE/toolchain, the core's libraries in BASE/deps (BASE is DIR,
+# or the tested build a package's build shares them with), the build in DIR.
 corebuild() {
-    local dir=$1 arch=$2 triplet=$3 root cc flags=
-    shift 3
-    tools/libretro-toolchain.sh "$dir/toolchain" "$arch"
-    root=$PWD/$dir/toolchain/root
-    [ "$arch" != amd64 ] || deflatepc "$root" "$triplet"
+    local dir=$1 base=$2 arch=$3 triplet=$4 root
+    shift 4
+    tools/libretro-toolchain.sh "$base/toolchain" "$arch"
+    root=$PWD/$base/toolchain/root
     if [ "$arch" = amd64 ]; then
-        cc=$root/usr/bin/gcc-10
-        flags=--sysroot=$root
-        tools/libretro-deps.sh "$dir/deps" "" "$cc" "$flags"
+        deflatepc "$root" "$triplet"
+        tools/libretro-deps.sh "$base/deps" "" "$root/usr/bin/gcc-10" "--sysroot=$root"
     else
-        tools/libretro-deps.sh "$dir/deps" "$triplet" "$root/usr/bin/$triplet-gcc-10"
+        tools/libretro-deps.sh "$base/deps" "$triplet" "$root/usr/bin/$triplet-gcc-10"
     fi
     # A toolchain is read on a build's first configure only.
     grep -qs "^CMAKE_CXX_COMPILER:.*$root/" "$dir/CMakeCache.txt" ||
         rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
     configure "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/libretro-debian11.cmake \
         -DTORVANEL_LIBRETRO_TOOLCHAIN="$root" -DTORVANEL_LIBRETRO_TRIPLET="$triplet" \
-        -DTORVANEL_MACHINE=libretro -DTORVANEL_LIBRETRO_DEPS="$PWD/$dir/deps" "$@"
+        -DTORVANEL_MACHINE=libretro -DTORVANEL_LIBRETRO_DEPS="$PWD/$base/deps" "$@"
     build "$dir" >"$dir/build.log" || { cat "$dir/build.log" >&2; exit 1; }
 }
 
-corebuild build-libretro amd64 x86_64-linux-gnu -DTORVANEL_TESTS=ON
+corebuild build-libretro build-libretro amd64 x86_64-linux-gnu -DTORVANEL_TESTS=ON
 [ "${1:-}" != --build ] || exit 0
 ctest --test-dir build-libretro --output-on-failure -j"$jobs"
 
 # The Debian package, built as Debian builds its packages, and where its
 # files go: the core where Debian's RetroArch looks for cores, its info file
 # where it looks for theirs. Then a zip of the same core, info file and
-# licences. debpackage DIR ARCH TRIPLET [cmake options...]
+# licences. debpackage DIR BASE ARCH TRIPLET [cmake options...]
 dist=build-libretro-dist
 mkdir -p "$dist"
 debpackage() {
-    local dir=$1 arch=$2 triplet=$3 deb contents path status report unpacked
-    shift 3
+    local dir=$1 base=$2 arch=$3 triplet=$4 deb contents path status report unpacked
+    shift 4
     flags() { DEB_HOST_ARCH=$arch DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
-    corebuild "$dir" "$arch" "$triplet" -DTORVANEL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+    corebuild "$dir" "$base" "$arch" "$triplet" -DTORVANEL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
         -DCMAKE_INSTALL_LIBDIR="lib/$triplet" \
         -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
         -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" -DTORVANEL_LIBRETRO_DEB_ARCH="$arch" "$@"
@@ -118,7 +117,7 @@ debpackage() {
     cp "$deb" "$dist/"
     echo "libretro: $deb and $zip are fine"
 }
-debpackage build-libretro-deb amd64 x86_64-linux-gnu
+debpackage build-libretro-deb build-libretro amd64 x86_64-linux-gnu
 # `cmake --install` puts the same files in the same places.
 triplet=x86_64-linux-gnu
 staged=build-libretro-deb/staged
@@ -148,11 +147,11 @@ for target in arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf; do
         libgmock-dev libdeflate-dev
     deflatepc "$PWD/$dir/bullseye/root" "$triplet"
     tools/sysroot.sh "$dir/bookworm" "$arch" bookworm libc6 libstdc++6 libgcc-s1 libdeflate0
-    corebuild "$dir" "$arch" "$triplet" -DTORVANEL_TESTS=ON \
+    corebuild "$dir" "$dir" "$arch" "$triplet" -DTORVANEL_TESTS=ON \
         -DTORVANEL_LIBRETRO_SYSROOT="$PWD/$dir/bullseye/root" \
         -DTORVANEL_LIBRETRO_RUNTIMES="$PWD/$dir/bookworm/root"
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
-    debpackage "$dir-deb" "$arch" "$triplet"
+    debpackage "$dir-deb" "$dir" "$arch" "$triplet"
 done
 # Debian's own arm64 RetroArch plays the arm64 core under qemu-aarch64.
 tools/retroarch-arm64.sh
