@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "printable.h"
+
 #include <string>
 #include <vector>
 
@@ -149,6 +151,8 @@ TEST(Settings, WhatCannotBeTakenIsRefusedInOneLine) {
         {"scale =\n", "torvanel.conf:1: scale has no value"},
         {"scale = 2\nfullscreen = no\nscale = 3\n",
          "torvanel.conf:3: scale is set a second time (line 1)"},
+        {"\xef\xbb\xbfscale = 9\n", "torvanel.conf:1: scale wants a whole number from 1 to 8 or "
+                                    "\"auto\", not \"9\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -157,6 +161,27 @@ TEST(Settings, WhatCannotBeTakenIsRefusedInOneLine) {
         EXPECT_FALSE(parsesettings(c.text, "torvanel.conf", &s, &error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+// A binary file's first line is echoed only in part, its control bytes
+// escaped; a byte-order mark an editor put first is skipped.
+TEST(Settings, ARefusalQuotesOnlyAShortPieceOfTheLine) {
+    std::string binary = "\x7f"
+                         "ELF\x02\x01\x01" +
+                         std::string(60000, '\x01');
+    settings s;
+    std::string error;
+    EXPECT_FALSE(parsesettings(binary + "\n", "torvanel.conf", &s, &error));
+    EXPECT_EQ(
+        printable(error), "torvanel.conf:1: \"\\x7fELF\\x02\\x01\\x01" + [] {
+            std::string ones;
+            for (int i = 0; i < 33; i++)
+                ones += "\\x01";
+            return ones;
+        }() + "...\" is not \"name = value\"");
+    EXPECT_TRUE(parsesettings("\xef\xbb\xbf# mine\nscale = 2\n", "torvanel.conf", &s, &error))
+        << error;
+    EXPECT_EQ(s.scale, 2);
 }
 
 TEST(WindowState, WhatTheGameWroteComesBack) {

@@ -637,6 +637,22 @@ TEST(BuiltProgramCommandLine, TheSettingsFileIsWhereWhereSaysAndRefusedBeforeAny
     std::ofstream("torvanel.conf") << "keys.start = space, return\nkeys.select = p\n";
     EXPECT_EQ(run({"--replay", "none.rpl"}).err.find(portable), std::string::npos)
         << "a good file is taken";
+    std::ofstream("torvanel.conf") << std::string(70000, '\x01') << "\n";
+    Outcome big = run({"--replay", "none.rpl"});
+    EXPECT_EQ(big.status, 2);
+    EXPECT_EQ(big.err, "torvanel: " + portable +
+                           ": too large for a settings file (over 65536 "
+                           "bytes)\n");
+    std::ofstream("torvanel.conf") << std::string(100, '\x01') << "\n";
+    std::string escaped;
+    for (int i = 0; i < 40; i++)
+        escaped += "\\x01";
+    EXPECT_EQ(run({"--replay", "none.rpl"}).err,
+              "torvanel: " + portable + ":1: \"" + escaped + "...\" is not \"name = value\"\n")
+        << "a short piece of the line, its bytes escaped";
+    std::ofstream("torvanel.conf") << "\xef\xbb\xbfkeys.start = space\n";
+    EXPECT_EQ(run({"--replay", "none.rpl"}).err.find(portable), std::string::npos)
+        << "a byte-order mark is skipped";
 
     // Installed: the XDG config and state folders, a relative one ignored.
     support::ScratchDir installed(false);
