@@ -480,6 +480,22 @@ TEST(BuiltProgramCommandLine, AnotherUsersLinksInASharedFolderAreNeverFollowed) 
         EXPECT_EQ(support::readtext(std::string("mine/") + name + ".txt"),
                   "9999 the player's notes\n");
     EXPECT_EQ(std::distance(fs::directory_iterator("mine"), fs::directory_iterator()), 3);
+
+    // Another user's font does not make the shared folder the game's, with
+    // the settings and pad mapping that user left there.
+    fs::create_directory("planted");
+    fs::permissions("planted", fs::perms(01777));
+    fs::copy_file(TORVANEL_FONT_PATH, "planted/torvanel.ttf");
+    ASSERT_EQ(chown("planted/torvanel.ttf", other, other), 0);
+    std::ofstream("planted/torvanel.conf") << "keys.leave = space\n";
+    fs::current_path("planted");
+    Outcome where = support::runprogram(
+        {"--where"}, {{"HOME", (fs::current_path() / "home").string()}}, asplayer);
+    fs::current_path("..");
+    EXPECT_EQ(where.status, 0);
+    EXPECT_EQ(where.err, "torvanel: torvanel.ttf here is another user's (uid 12345): this folder "
+                         "is not taken as the game's\n");
+    EXPECT_EQ(where.out.find("portable"), std::string::npos) << where.out;
 }
 
 // A run whose recording or frame log could not be written has failed.
