@@ -314,6 +314,10 @@ int parsesettings(const std::string &text, const std::string &file, settings *ou
 
 void readsettings(const char *path, settings *out) {
     clearsettings(out);
+    std::string target, why;
+    if (judgefile(path, &target, &why) == FILEREFUSED) {
+        refuse(why);
+    }
     int fd = openordinary(path);
     if (fd == NOTORDINARY) {
         refuse(std::string(path) + ": not an ordinary file");

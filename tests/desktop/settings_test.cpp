@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "printable.h"
+#include "support.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -182,6 +186,36 @@ TEST(Settings, ARefusalQuotesOnlyAShortPieceOfTheLine) {
     EXPECT_TRUE(parsesettings("\xef\xbb\xbf# mine\nscale = 2\n", "torvanel.conf", &s, &error))
         << error;
     EXPECT_EQ(s.scale, 2);
+}
+
+// The window's state and the settings by the game's one rule: another
+// user's link in a shared folder is neither written through nor read.
+TEST(WindowState, AnotherUsersLinkIsNeitherWrittenThroughNorRead) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to plant another user's link";
+    support::ScratchDir dir(false);
+    std::filesystem::permissions(".", std::filesystem::perms(01777));
+    std::ofstream("notes.txt") << "window = 640x480\nfullscreen = yes\n";
+    for (const char *name : {"torvanel.state", "torvanel.conf"}) {
+        std::filesystem::create_symlink("notes.txt", name);
+        ASSERT_EQ(lchown(name, 12345, 12345), 0);
+    }
+    windowstate kept;
+    loadstate("torvanel.state", &kept);
+    EXPECT_EQ(kept.width, 0) << "read through the link";
+    windowstate now = {800, 600, 0};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(savestate("torvanel.state", now), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "torvanel: the window's size is not kept: cannot write torvanel.state: "
+              "torvanel.state: a link another user (uid 12345) made; not followed\n");
+    EXPECT_EQ(support::readtext("notes.txt"), "window = 640x480\nfullscreen = yes\n");
+    settings s;
+    EXPECT_EXIT(readsettings("torvanel.conf", &s), testing::ExitedWithCode(2),
+                "torvanel.conf: a link another user \\(uid 12345\\) made; not followed");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              3);
 }
 
 TEST(WindowState, WhatTheGameWroteComesBack) {

@@ -285,6 +285,30 @@ def othertab(browser, server):
     assert again == better, "after a reload the score file is %r" % again
 
 
+STORE_SHORT = OTHER_TAB % """store.put({timestamp: new Date(), mode: 33206,
+                   contents: new Uint8Array([1, 0, 0])}, '/saved/torvanel.sco');"""
+
+
+def shortrecord(browser, server):
+    # A stored record of 3 bytes is read as the low bytes of the best, and
+    # the next better score replaces it whole, as the game's own file.
+    browser.open(server.url("torvanel.html?crc=1"))
+    browser.wait("torvanel.polls.length > 0", TIMEOUT, "the first poll")
+    browser.evaluate(STORE_SHORT)
+    browser.reload()
+    p = Player(browser)
+    browser.wait("torvanel.polls.length > 0", TIMEOUT, "the first poll after the reload")
+    assert browser.evaluate("Array.from(FS.readFile('/torvanel/torvanel.sco'))") == [1, 0, 0]
+    p.press("return")
+    p.release("return")
+    browser.wait("FS.readFile('/torvanel/torvanel.sco').length === 4", 300,
+                 "a game to end and replace the short file")
+    browser.wait("Module.torvanelStored >= 1 && !Module.torvanelStoring", TIMEOUT,
+                 "the score to be stored")
+    saved = browser.evaluate("Array.from(FS.readFile('/torvanel/torvanel.sco'))")
+    assert browser.evaluate(READ_STORED) == saved, "the stored record is not the new best"
+
+
 def refusal(browser, server):
     # A replay that is not there: one clear line, on the page and the console.
     browser.open(server.url("torvanel.html?replay=replays/none.rpl&fast=1"))
@@ -357,7 +381,8 @@ def main():
     folder = sys.argv[1]
     server = page.Server(folder)
     failures = 0
-    for check in (keyboard, loading, pad, hidden, reload, othertab, refusal, quota, fromfile):
+    for check in (keyboard, loading, pad, hidden, reload, othertab, shortrecord, refusal, quota,
+                  fromfile):
         browser = page.Browser()
         try:
             check(browser, server)
