@@ -313,7 +313,7 @@ int judge(const std::string &name, std::string *target, std::string *why) {
     return info.st_uid == geteuid() ? OWNFILE : OTHERSFILE;
 }
 
-/* Reads the whole score the file holds, when it is a score file. */
+/* Reads the 4-byte score a score file holds; 0 with errno if it cannot. */
 int readscore(int fd, int32_t *score) {
     unsigned char old[4];
     size_t n = 0;
@@ -323,6 +323,9 @@ int readscore(int fd, int32_t *score) {
             continue;
         }
         if (got <= 0) {
+            if (got == 0) {
+                errno = EIO;
+            }
             return 0;
         }
         n += (size_t)got;
@@ -359,7 +362,7 @@ int beatsfile(int fd, const std::string &target, int own, const unsigned char *b
     }
     int32_t before = 0;
     if (!readscore(fd, &before)) {
-        *why = failure(target, errno != 0 ? errno : EIO);
+        *why = failure(target, errno);
         return -1;
     }
     /* Signed little-endian, as the game reads it. */

@@ -80,7 +80,8 @@ EM_JS(void, storebest,
                       document.body.appendChild(note);
                   }
                   Module.torvanelUnstored = line;
-                  setTimeout(function() { Module.torvanelStoreAgain = 1; }, 3000);
+                  setTimeout(
+                      function() { Module.torvanelStoreAgain = 1; }, 3000);
                   return;
               }
               if (Module.torvanelUnstored) {
