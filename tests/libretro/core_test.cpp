@@ -187,6 +187,7 @@ TEST_F(CoreTest, DescribesItselfAsTheInfoFileDoes) {
     std::string text = support::readtext(TORVANEL_CORE_INFO);
     EXPECT_NE(text.find("supported_extensions = \"rpl\""), std::string::npos);
     EXPECT_NE(text.find("supports_no_game = \"true\""), std::string::npos);
+    EXPECT_NE(text.find("license = \"MIT\""), std::string::npos) << "as the game everywhere";
     EXPECT_NE(text.find("display_version = \"" + std::string(info.library_version) + "\""),
               std::string::npos);
 }
