@@ -45,12 +45,16 @@ EM_JS(void, showtouch, (const char *role, const char *name, unsigned int buttons
 })
 
 /* From now on state[0] holds the buttons of the controls under the page's
- * touches and state[1] gains every button a touch presses: the poll reads
- * both without a call out. A touch holds whatever control it is on now, so
- * a finger sliding over the d-pad changes direction and one that leaves a
- * control lets it go; a corner of the d-pad holds both its neighbours. */
+ * touches (and the mouse, its button down) and state[1] gains every button
+ * they press: the poll reads both without a call out. A touch holds
+ * whatever control it is on now, so a finger sliding over the d-pad changes
+ * direction and one that leaves a control lets it go; a corner of the
+ * d-pad holds both its neighbours. A control clicked by other means (a
+ * screen reader) is tapped. */
 EM_JS(void, watchtouches, (unsigned int *state), {
     var held = 0;
+    var touches = [];
+    var mouse = [];
     function buttonsof(role) {
         var c = document.querySelector('.control[data-role="' + role + '"]');
         return c ? Number(c.dataset.buttons) : 0;
@@ -67,11 +71,9 @@ EM_JS(void, watchtouches, (unsigned int *state), {
         }
         return Number(c.dataset.buttons);
     }
-    function update(touches) {
+    function update() {
         var now = 0;
-        for (var i = 0; i < touches.length; i++) {
-            now |= at(touches[i].clientX, touches[i].clientY);
-        }
+        touches.concat(mouse).forEach(function(t) { now |= at(t.clientX, t.clientY); });
         HEAPU32[(state >> 2) + 1] |= now & ~held;
         HEAPU32[state >> 2] = held = now >>> 0;
         document.querySelectorAll(".control").forEach(function(c) {
@@ -80,7 +82,8 @@ EM_JS(void, watchtouches, (unsigned int *state), {
         });
     }
     function ontouch(e) {
-        update(e.touches);
+        touches = Array.from(e.touches);
+        update();
         /* No scrolling, zooming, menu or mouse events from a touch meant for
          * the game; a link still follows. */
         if (e.cancelable && !(e.target.closest && e.target.closest("a"))) {
@@ -89,8 +92,28 @@ EM_JS(void, watchtouches, (unsigned int *state), {
     }
     [ "touchstart", "touchmove", "touchend", "touchcancel" ].forEach(
         function(type) { document.addEventListener(type, ontouch, {passive : false}); });
+    function onmouse(e) {
+        if (!(e.buttons & 1) && mouse.length == 0) {
+            return;
+        }
+        mouse = e.buttons & 1 ? [e] : [];
+        update();
+    }
+    [ "mousedown", "mousemove", "mouseup" ].forEach(
+        function(type) { document.addEventListener(type, onmouse); });
     document.addEventListener(
-        "visibilitychange", function() { update([]); });
+        "click", function(e) {
+            var c = e.detail == 0 && e.target.closest && e.target.closest(".control");
+            if (c) {
+                HEAPU32[(state >> 2) + 1] |= Number(c.dataset.buttons);
+            }
+        });
+    document.addEventListener(
+        "visibilitychange", function() {
+            touches = [];
+            mouse = [];
+            update();
+        });
     document.addEventListener(
         "contextmenu", function(e) {
             if (e.target.closest && e.target.closest("#touch")) {

@@ -10,7 +10,8 @@ events (Input.dispatchTouchEvent):
 - play: touching Start starts a game, the d-pad moves and selects (a
   finger sliding from one direction to the next, a corner holding two, a
   finger leaving a control letting go), two thumbs at once, aim turns, a
-  tap shorter than a poll counts, Select pauses and resumes;
+  tap shorter than a poll counts, a mouse or a screen reader's click on a
+  control counts too, Select pauses and resumes;
 - awake: the screen is kept on while a game runs, let go in the pause;
 - golden NAME: a golden run played through touches, each poll's buttons
   held as fingers on their controls (L and R, which have none, as keys),
@@ -277,6 +278,21 @@ def play(browser, server):
     press("Aim up")
     lift()
     p.seen(1 << 14, since, "a tap of Aim up to be seen")
+
+    # A mouse on a control holds it while its button is down; a click by
+    # other means (a screen reader's) taps it.
+    x, y = f.at["Aim up"]
+    since = p.polls()
+    browser.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left",
+                 buttons=1, clickCount=1)
+    p.seen(1 << 14, since, "Aim up held by the mouse")
+    since = p.polls()
+    browser.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left",
+                 buttons=0, clickCount=1)
+    p.unseen(1 << 14, since, "Aim up let go by the mouse")
+    since = p.polls()
+    browser.evaluate("document.querySelector('[aria-label=\"Aim down\"]').click()")
+    p.seen(1 << 15, since, "a click of Aim down")
 
     # Select pauses: the polls go on, no picture; Select again resumes.
     since = p.polls()
