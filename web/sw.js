@@ -19,9 +19,10 @@ kept[new URL('./', self.registration.scope).pathname] = 'index.html';
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE)
       .then(function (cache) {
-        // Past any cache of the browser's: these files are this build's.
+        // Asked of the server, never taken from the browser's cache unasked:
+        // these files are this build's.
         return cache.addAll(FILES.map(function (file) {
-          return new Request(file, { cache: 'reload' });
+          return new Request(file, { cache: 'no-cache' });
         }));
       })
       .then(function () { return self.skipWaiting(); }));

@@ -18,6 +18,7 @@ import os
 import re
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import urllib.request
@@ -123,11 +124,11 @@ def update(browser, folder, cmake, source):
             html = open(path).read()
             open(path, "w").write(html.replace("</body>", MARK + "\n</body>"))
             name, files = kept(served)
-            status = os.spawnv(os.P_WAIT, cmake, [
+            made = subprocess.run([
                 cmake, "-DPAGE=" + served, "-DTEMPLATE=" + os.path.join(source, "web", "sw.js"),
                 "-DFILES=" + ";".join(files),
                 "-P", os.path.join(source, "cmake", "serviceworker.cmake")])
-            assert status == 0, "cmake/serviceworker.cmake failed"
+            assert made.returncode == 0, "cmake/serviceworker.cmake failed"
             new = kept(served)[0]
             assert new != name, "a new build kept the cache name %s" % name
 
