@@ -22,7 +22,6 @@ events (Input.dispatchTouchEvent):
 
 Usage: touch_test.py PAGE_DIR [golden REPLAYS_DIR NAME NODE PADSCRIPT_JS]"""
 
-import json
 import os
 import subprocess
 import sys
