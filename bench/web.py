@@ -201,6 +201,25 @@ def main():
         finally:
             browser.close()
         print("| play / floor | | | | | %.2fx | %.2fx | %.2fx |" % ratios(play, floorcpu))
+        # On a phone as Chromium emulates it: the touch controls beside the
+        # picture, a game started by touching Start.
+        browser = page.Browser()
+        try:
+            browser.emulate(390, 844, 3)
+            browser.open(server.url("torvanel.html?times=1"))
+            browser.wait("torvanel.shown > 0 && !!document.querySelector('[aria-label=Start]')",
+                         60, "the phone's first picture")
+            time.sleep(2)
+            start = browser.evaluate("(() => { const r = document.querySelector("
+                                     "'[aria-label=Start]').getBoundingClientRect();"
+                                     "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+            browser.touch("touchStart", [(1, start[0], start[1])])
+            browser.touch("touchEnd", [])
+            time.sleep(1)
+            phone = staterow("play, phone (390x844, 3x, touch)", browser)
+        finally:
+            browser.close()
+        print("| phone play / floor | | | | | %.2fx | %.2fx | %.2fx |" % ratios(phone, floorcpu))
         print()
 
         # The machine's load drifts from one minute to the next: the floor

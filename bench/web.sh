@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web page in headless Chromium: frames per second and frame intervals
-# (title and play), start-up time to the first picture, and the download,
-# raw and compressed. Prints a table; asserts nothing. Usage: bench/web.sh
+# (title, play, and play on an emulated phone), start-up time to the first
+# picture, and the download, raw and compressed. Prints a table; asserts
+# nothing. Usage: bench/web.sh
 set -euo pipefail
 . "$(dirname "$0")/../tools/common.sh"
 

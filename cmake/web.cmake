@@ -87,4 +87,32 @@ function(torvanel_webpage target)
               -DNAME=torvanel-${PROJECT_VERSION} -DWORK=${CMAKE_BINARY_DIR}/source-tarball
               -P ${PROJECT_SOURCE_DIR}/cmake/source-tarball.cmake
       COMMENT "Packing the game's source for the page" VERBATIM)
+
+  # Installable and playable offline: the manifest, the game's icon at the
+  # sizes it names (dist/drawicon.cpp, compiled for the build machine, as
+  # the desktop's icons are), and the service worker that keeps every file
+  # the page needs, made again whenever any of them changes.
+  find_program(TORVANEL_HOST_CXX NAMES c++ g++ REQUIRED)
+  set(drawicon "${CMAKE_BINARY_DIR}/drawicon")
+  set(icons "${TORVANEL_WEB_PAGE}/icons")
+  add_custom_command(OUTPUT "${drawicon}"
+      COMMAND ${TORVANEL_HOST_CXX} -std=c++17 -O2 -Wall -Wextra -Werror
+              "${PROJECT_SOURCE_DIR}/dist/drawicon.cpp" -o "${drawicon}" -lpng
+      DEPENDS "${PROJECT_SOURCE_DIR}/dist/drawicon.cpp" VERBATIM)
+  add_custom_command(OUTPUT "${icons}/192x192/torvanel.png" "${icons}/512x512/torvanel.png"
+                            "${icons}/scalable/torvanel.svg"
+      COMMAND "${drawicon}" "${icons}" 192 512
+      DEPENDS "${drawicon}" VERBATIM COMMENT "Drawing the page's icons")
+  add_custom_target(${target}_icons DEPENDS "${icons}/192x192/torvanel.png"
+                                            "${icons}/512x512/torvanel.png"
+                                            "${icons}/scalable/torvanel.svg")
+  set(kept torvanel.html torvanel.js torvanel.wasm index.html torvanel.webmanifest
+           icons/192x192/torvanel.png icons/512x512/torvanel.png icons/scalable/torvanel.svg)
+  add_custom_target(${target}_offline ALL
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/web/torvanel.webmanifest"
+              "${TORVANEL_WEB_PAGE}/torvanel.webmanifest"
+      COMMAND ${CMAKE_COMMAND} -DPAGE=${TORVANEL_WEB_PAGE} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js
+              "-DFILES=${kept}" -P "${PROJECT_SOURCE_DIR}/cmake/serviceworker.cmake"
+      COMMENT "Writing the page's service worker" VERBATIM)
+  add_dependencies(${target}_offline ${target} ${target}_icons)
 endfunction()

@@ -1,7 +1,7 @@
 /* The web page's pad: the keys of the controls table, read from the page's
- * key events, and any pad the browser offers with its standard layout. A
- * key pressed and let go between two polls still counts as held at the next
- * one. */
+ * key events, the page's touch controls, and any pad the browser offers with
+ * its standard layout. A key or a control pressed and let go between two
+ * polls still counts as held at the next one. */
 #include "web.h"
 
 #include <string.h>
@@ -25,6 +25,101 @@ EM_JS(void, showcontrol, (const char *keys, const char *pad, const char *does), 
         [ keys, pad, does ].forEach(
             function(text) { row.insertCell(-1).innerHTML = UTF8ToString(text); });
     }
+})
+
+/* A touch control of the page, for the role the controls table names
+ * `role`: the page places it by that name. */
+EM_JS(void, showtouch, (const char *role, const char *name, unsigned int buttons), {
+    var place = document.querySelector('[data-place~="' + UTF8ToString(role) + '"]');
+    if (place) {
+        var b = document.createElement("button");
+        b.type = "button";
+        b.tabIndex = -1;
+        b.className = "control";
+        b.dataset.role = UTF8ToString(role);
+        b.dataset.buttons = buttons >>> 0;
+        b.textContent = UTF8ToString(name);
+        b.setAttribute("aria-label", b.textContent);
+        place.appendChild(b);
+    }
+})
+
+/* From now on state[0] holds the buttons of the controls under the page's
+ * touches (and the mouse, its button down) and state[1] gains every button
+ * they press: the poll reads both without a call out. A touch holds
+ * whatever control it is on now, so a finger sliding over the d-pad changes
+ * direction and one that leaves a control lets it go; a corner of the
+ * d-pad holds both its neighbours. A control clicked by other means (a
+ * screen reader) is tapped. */
+EM_JS(void, watchtouches, (unsigned int *state), {
+    var held = 0;
+    var touches = [];
+    var mouse = [];
+    function buttonsof(role) {
+        var c = document.querySelector('.control[data-role="' + role + '"]');
+        return c ? Number(c.dataset.buttons) : 0;
+    }
+    function at(x, y) {
+        var e = document.elementFromPoint(x, y);
+        var c = e && e.closest("[data-buttons], [data-between]");
+        if (!c) {
+            return 0;
+        }
+        if (c.dataset.between) {
+            return c.dataset.between.split(" ").reduce(
+                function(b, role) { return b | buttonsof(role); }, 0);
+        }
+        return Number(c.dataset.buttons);
+    }
+    function update() {
+        var now = 0;
+        touches.concat(mouse).forEach(function(t) { now |= at(t.clientX, t.clientY); });
+        HEAPU32[(state >> 2) + 1] |= now & ~held;
+        HEAPU32[state >> 2] = held = now >>> 0;
+        document.querySelectorAll(".control").forEach(function(c) {
+            var b = Number(c.dataset.buttons);
+            c.classList.toggle("held", (held & b) == b);
+        });
+    }
+    function ontouch(e) {
+        touches = Array.from(e.touches);
+        update();
+        /* No scrolling, zooming, menu or mouse events from a touch meant for
+         * the game; a link still follows. */
+        if (e.cancelable && !(e.target.closest && e.target.closest("a"))) {
+            e.preventDefault();
+        }
+    }
+    [ "touchstart", "touchmove", "touchend", "touchcancel" ].forEach(
+        function(type) { document.addEventListener(type, ontouch, {passive : false}); });
+    function onmouse(e) {
+        if (!(e.buttons & 1) && mouse.length == 0) {
+            return;
+        }
+        mouse = e.buttons & 1 ? [e] : [];
+        update();
+    }
+    [ "mousedown", "mousemove", "mouseup" ].forEach(
+        function(type) { document.addEventListener(type, onmouse); });
+    document.addEventListener(
+        "click", function(e) {
+            var c = e.detail == 0 && e.target.closest && e.target.closest(".control");
+            if (c) {
+                HEAPU32[(state >> 2) + 1] |= Number(c.dataset.buttons);
+            }
+        });
+    document.addEventListener(
+        "visibilitychange", function() {
+            touches = [];
+            mouse = [];
+            update();
+        });
+    document.addEventListener(
+        "contextmenu", function(e) {
+            if (e.target.closest && e.target.closest("#touch")) {
+                e.preventDefault();
+            }
+        });
 })
 
 ENDPAGESCRIPTS
@@ -87,6 +182,20 @@ struct webkey {
 webkey keys[ROLES * MAXKEYS];
 int nkeys = 0;
 unsigned long tapped = 0;
+
+/* The page's touch controls, by the controls table's roles, and the names
+ * they show. */
+const struct {
+    int role;
+    const char *name;
+} TOUCHES[] = {
+    {ROLE_UP, "Up"},       {ROLE_DOWN, "Down"},     {ROLE_LEFT, "Left"},
+    {ROLE_RIGHT, "Right"}, {ROLE_AIMUP, "Aim up"},  {ROLE_AIMDOWN, "Aim down"},
+    {ROLE_START, "Start"}, {ROLE_SELECT, "Select"},
+};
+/* The buttons under the touches, and those pressed since the last poll
+ * (watchtouches). */
+unsigned int touched[2] = {0, 0};
 
 /* The standard layout's numbers of the Gamepad API, by the controls table's
  * pad roles; the sticks are axes 0 and 1. */
@@ -239,14 +348,20 @@ void startinput() {
         }
         showcontrol(shown.c_str(), pad.c_str(), c.does);
     }
+    for (size_t t = 0; t < sizeof TOUCHES / sizeof TOUCHES[0]; t++) {
+        const control &c = CONTROLS[TOUCHES[t].role];
+        showtouch(c.name, TOUCHES[t].name, (unsigned int)c.buttons);
+    }
+    watchtouches(touched);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, NULL, EM_TRUE, onkey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, NULL, EM_TRUE, onkey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, NULL, EM_TRUE, onblur);
 }
 
 unsigned long heldbuttons() {
-    unsigned long state = tapped;
+    unsigned long state = tapped | touched[0] | touched[1];
     tapped = 0;
+    touched[1] = 0;
     for (int i = 0; i < nkeys; i++) {
         if (keys[i].down) {
             state |= keys[i].buttons;

@@ -25,13 +25,15 @@ const Uint32 *canvaspicture();
 /* Converts area `a` of the 320x240 16-bit `picture` into it. */
 void tocanvas(SDL_Surface *picture, const area &a);
 
-/* input.cpp: the keys of the controls table, and the browser's pads. */
+/* input.cpp: the keys of the controls table, the page's touch controls, and
+ * the browser's pads. */
 
-/* Starts listening to the page's key events. */
+/* Fills in the page's table of keys and its touch controls, and starts
+ * listening to its key and touch events. */
 void startinput();
 
-/* The pad's buttons now, bit n for button n: keys held, keys tapped since
- * the last call, and every pad's buttons. */
+/* The pad's buttons now, bit n for button n: keys and touch controls held,
+ * those pressed since the last call, and every pad's buttons. */
 unsigned long heldbuttons();
 
 /* score.cpp: torvanel.sco kept in the browser's storage. */

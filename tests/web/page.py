@@ -230,6 +230,40 @@ class Browser:
                   key=key, code=code, windowsVirtualKeyCode=keycode,
                   nativeVirtualKeyCode=keycode, modifiers=modifiers)
 
+    def emulate(self, width, height, scale, mobile=True):
+        """A screen of `width` x `height` CSS pixels, `scale` device pixels
+        to one; `mobile`: a phone's viewport and a touch screen."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=mobile,
+                  screenOrientation={"type": "portraitPrimary" if height >= width
+                                     else "landscapePrimary",
+                                     "angle": 0 if height >= width else 90})
+        self.call("Emulation.setTouchEmulationEnabled", enabled=mobile, maxTouchPoints=5)
+
+    def touch(self, kind, points):
+        """Touches as a touch screen sends them: kind is touchStart or
+        touchMove with every finger down, [(id, x, y)], the ones gone
+        lifted; touchEnd lifts them all."""
+        self.call("Input.dispatchTouchEvent", type=kind,
+                  touchPoints=[{"id": i, "x": x, "y": y} for i, x, y in points])
+
+    def event(self, method, timeout=60):
+        """Waits for the next event `method` of the DevTools protocol."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for i, message in enumerate(self.events):
+                if message.get("method") == method:
+                    return self.events.pop(i)
+            if time.monotonic() > deadline:
+                raise TimeoutError("no %s in %gs" % (method, timeout))
+            self.events.append(json.loads(self.ws.receive()))
+
+    def advance(self, ms):
+        """Lets `ms` milliseconds of the page's virtual time pass (see
+        Emulation.setVirtualTimePolicy): its timers, clock and pace."""
+        self.call("Emulation.setVirtualTimePolicy", policy="advance", budget=ms)
+        self.event("Emulation.virtualTimeBudgetExpired")
+
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         with open(path, "wb") as f:

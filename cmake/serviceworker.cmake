@@ -1,0 +1,32 @@
+# Writes the page's service worker from web/sw.js: the files it keeps and
+# a cache named by a hash of their contents, so that every build that
+# changes any of them is a new worker with a cache of its own.
+#   cmake -DPAGE=DIR -DTEMPLATE=web/sw.js "-DFILES=a;b" -P serviceworker.cmake
+# Writes DIR/sw.js only if it changed.
+cmake_policy(SET CMP0053 NEW)
+set(_all "")
+set(_list "")
+foreach(_file ${FILES})
+  if(NOT EXISTS "${PAGE}/${_file}")
+    message(FATAL_ERROR "${PAGE}/${_file}: no such file for the service worker")
+  endif()
+  file(SHA256 "${PAGE}/${_file}" _hash)
+  string(APPEND _all "${_file} ${_hash}\n")
+  if(_list)
+    string(APPEND _list ", ")
+  endif()
+  string(APPEND _list "'${_file}'")
+endforeach()
+string(SHA256 _build "${_all}")
+string(SUBSTRING "${_build}" 0 16 _build)
+file(READ "${TEMPLATE}" _worker)
+string(REPLACE "@BUILD@" "${_build}" _worker "${_worker}")
+string(REPLACE "@FILES@" "${_list}" _worker "${_worker}")
+set(_out "${PAGE}/sw.js")
+if(EXISTS "${_out}")
+  file(READ "${_out}" _old)
+  if(_old STREQUAL _worker)
+    return()
+  endif()
+endif()
+file(WRITE "${_out}" "${_worker}")
