@@ -36,6 +36,9 @@ LIBRETRO_PACKAGES=(retroarch-dev retroarch dbus-daemon dpkg-dev libgtest-dev pyt
                    libx11-6 libxtst6 libgl1-mesa-dri valgrind)
 # Making and checking the Debian package (tools/package.sh).
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
+# The sanitizers' builds and the fuzz targets (tools/sanitize.sh,
+# tools/fuzz.sh): clang with its sanitizers' and libFuzzer's runtime.
+SANITIZE_PACKAGES=(clang libclang-rt-dev)
 # The format check (tools/check-format.sh).
 FORMAT_PACKAGES=(clang-format)
 # The ARM cross-build and its emulator (tools/test-arm.sh), on Debian only:

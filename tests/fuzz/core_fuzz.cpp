@@ -1,0 +1,45 @@
+// The core's content: any bytes as the file given to retro_load_game, then
+// up to RUNS retro_runs with the pad held as the input's last bytes say,
+// through the tests' frontend. The core stays loaded from one input to the
+// next, as in a frontend that loads one content after another.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "frontend.h"
+#include "support.h"
+
+namespace {
+const long RUNS = 300;
+frontend::Core core;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    fuzz::enterscratch();
+    frontend::reset("saves", "system");
+    core = frontend::open(TORVANEL_CORE);
+    core.init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    fuzz::writefile("content.rpl", data, size);
+    frontend::reset("saves", "system");
+    frontend::state.keep = false;
+    frontend::state.clock = 1;
+    // A frontend's player presses whatever they like while a recording plays.
+    unsigned long held =
+        size >= 3 ? (data[size - 1] | data[size - 2] << 8 | data[size - 3] << 16) : 0;
+    frontend::state.onpoll = [held](long poll) {
+        frontend::state.pad = poll % 7 < 3 ? held & 0x7ffff : 0;
+    };
+    retro_game_info info{};
+    info.path = "content.rpl";
+    if (core.load_game(&info)) {
+        while (!frontend::state.shutdown && frontend::state.runs < RUNS)
+            frontend::runframe(core);
+        core.unload_game();
+    }
+    return 0;
+}

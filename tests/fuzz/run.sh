@@ -1,0 +1,22 @@
+#!/bin/sh
+# Runs a fuzz target on a fresh copy of its corpus, with its dictionary.
+#   run.sh TARGET CORPUS WORK [SEEDFILE...] [libFuzzer options...]
+# CORPUS (tests/fuzz/corpus/NAME) is only read: what the run finds that is
+# new goes to WORK, which starts as a copy of it and of the SEEDFILEs; a
+# crash is written to WORK/crashes/ and ends the run with a non-zero status.
+set -eu
+target=$1 corpus=$2 work=$3
+shift 3
+rm -rf "$work"
+mkdir -p "$work/inputs" "$work/crashes"
+while [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; do
+    cp "$1" "$work/inputs/"
+    shift
+done
+dict=$(dirname "$corpus")/../$(basename "$corpus").dict
+[ -f "$dict" ] && set -- -dict="$dict" "$@"
+# A target on the sanitizers' shared runtime (the core's) needs it loaded
+# first, before the C++ library libFuzzer brings.
+runtime=$(ldd "$target" | sed -n 's/.*=> \(.*libclang_rt\.asan[^ ]*\) .*/\1/p')
+[ -z "$runtime" ] || export LD_PRELOAD="$runtime"
+exec "$target" -artifact_prefix="$work/crashes/" -print_final_stats=1 "$@" "$work/inputs" "$corpus"

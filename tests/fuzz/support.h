@@ -1,0 +1,18 @@
+// What the fuzz targets share: a scratch folder of their own to work in,
+// and the readers' refusals (refuse(), which ends the program) caught as an
+// exception, so that a refused input is an ordinary outcome.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+// refuse()'s line, thrown instead of ending the program.
+struct Refused {
+    std::string why;
+};
+// Goes into a scratch folder of the target's own, once.
+void enterscratch();
+// Writes `data` to `name` in the scratch folder, whole.
+void writefile(const char *name, const uint8_t *data, size_t size);
+} // namespace fuzz
