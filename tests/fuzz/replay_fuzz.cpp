@@ -23,10 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (size_t i = 0; i < r.runs.size(); i++)
         if (again.runs[i].count != r.runs[i].count || again.runs[i].state != r.runs[i].state)
             std::abort();
+    // A day of polls is billions: the first ones are enough.
     replayplayer player;
     player.load(r);
     unsigned long state;
-    while (player.next(&state))
+    for (long poll = 0; poll < 100000 && player.next(&state); poll++)
         if (state >> 19)
             std::abort(); // only the pad's 19 buttons
     return 0;

@@ -5,10 +5,13 @@
 # new goes to WORK, which starts as a copy of it and of the SEEDFILEs; a
 # crash is written to WORK/crashes/ and ends the run with a non-zero status.
 set -eu
-target=$1 corpus=$2 work=$3
-shift 3
-rm -rf "$work"
-mkdir -p "$work/inputs" "$work/crashes"
+# Absolute: some targets work in a scratch folder of their own.
+target=$(realpath "$1") corpus=$(realpath "$2")
+shift 2
+rm -rf "$1"
+mkdir -p "$1/inputs" "$1/crashes"
+work=$(realpath "$1")
+shift
 while [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; do
     cp "$1" "$work/inputs/"
     shift
