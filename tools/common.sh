@@ -34,8 +34,9 @@ WEB_PACKAGES=(emscripten chromium dpkg-dev python3 debian-archive-keyring)
 # needs where GameMode's library, its recommend, is installed.
 LIBRETRO_PACKAGES=(retroarch-dev retroarch dbus-daemon dpkg-dev libgtest-dev python3 xvfb xdotool
                    libx11-6 libxtst6 libgl1-mesa-dri valgrind)
-# Making and checking the Debian package (tools/package.sh).
-PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
+# Making and checking the Debian package (tools/package.sh); diffoscope to
+# show what differs between two builds that should be the same.
+PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream diffoscope-minimal)
 # The sanitizers' builds and the fuzz targets (tools/sanitize.sh,
 # tools/fuzz.sh): clang with its sanitizers' and libFuzzer's runtime.
 SANITIZE_PACKAGES=(clang libclang-rt-dev)
