@@ -8,6 +8,21 @@ set(_gp2x_dir ${CMAKE_BINARY_DIR}/gp2x)
 set(_gp2x_zip ${CMAKE_BINARY_DIR}/torvanel-gp2x.zip)
 if(TORVANEL_MACHINE STREQUAL "handheld")
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  # No path of the build in the program: no library folder of the builder's
+  # (none is on the card), nor its folders in the debug information, which
+  # the program's build id is computed over (GCC from 4.3 on).
+  set_target_properties(torvanel PROPERTIES SKIP_BUILD_RPATH ON)
+  include(CheckCXXCompilerFlag)
+  check_cxx_compiler_flag(-fdebug-prefix-map=/a=b TORVANEL_DEBUG_PREFIX_MAP)
+  if(TORVANEL_DEBUG_PREFIX_MAP)
+    foreach(_target torvanel torvanel_entry torvanel_game torvanel_shared torvanel_durable
+                    torvanel_platform)
+      if(TARGET ${_target})
+        target_compile_options(${_target} PRIVATE -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.
+                               -fdebug-prefix-map=${PROJECT_BINARY_DIR}=.)
+      endif()
+    endforeach()
+  endif()
   set(_gp2x_strip)
   if(CMAKE_STRIP)
     # The card is small and the device never reads the debug information.

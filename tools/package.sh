@@ -24,12 +24,11 @@ needpackages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 # Folders made rwxr-xr-x whoever builds.
 umask 022
 # Built the way Debian builds its packages: its compiler and linker flags,
-# all of its hardening, and the build's own folder mapped away in what it
-# writes into the program.
+# all of its hardening (and -ffile-prefix-map: no build folder in the program).
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 configure build-deb -DTORVANEL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
     -DTORVANEL_DATADIR=share/games/torvanel \
-    -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS) -ffile-prefix-map=$PWD=." \
+    -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)"
 build build-deb >/dev/null
 rm -f build-deb/torvanel_*.deb

@@ -19,15 +19,16 @@ needpackages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LIBRETRO_PACKAGES[@
 sanitize="-Wno-pedantic -fsanitize=address,undefined -fno-sanitize-recover=all
           -fno-omit-frame-pointer -fsanitize=fuzzer-no-link"
 sanitize=${sanitize//$'\n'          / }
-export CC=clang CXX=clang++
-configure build-asan -DTORVANEL_TESTS=ON -DTORVANEL_FUZZ=ON -DCMAKE_CXX_FLAGS="$sanitize"
+# Named to CMake alone: the tests that build a copy of their own use the
+# plain compiler.
+clang=(-DCMAKE_CXX_COMPILER="$(command -v clang++)")
+configure build-asan "${clang[@]}" -DTORVANEL_TESTS=ON -DTORVANEL_FUZZ=ON -DCMAKE_CXX_FLAGS="$sanitize"
 build build-asan
 # The core is a module, loaded by a program that may itself have no
 # sanitizer in it: both take the sanitizers' shared runtime.
 tools/libretro-deps.sh build-libretro/deps
-runtime=$(dirname "$(clang -print-file-name=libclang_rt.asan-x86_64.so)")
-shared="-shared-libsan -Wl,-rpath,$runtime"
-configure build-libretro-asan -DTORVANEL_MACHINE=libretro -DTORVANEL_TESTS=ON -DTORVANEL_FUZZ=ON \
+shared="-shared-libsan -Wl,-rpath,$(clang -print-runtime-dir)"
+configure build-libretro-asan "${clang[@]}" -DTORVANEL_MACHINE=libretro -DTORVANEL_TESTS=ON -DTORVANEL_FUZZ=ON \
     -DTORVANEL_LIBRETRO_DEPS="$PWD/build-libretro/deps" -DCMAKE_CXX_FLAGS="$sanitize" \
     -DCMAKE_EXE_LINKER_FLAGS="$shared" -DCMAKE_MODULE_LINKER_FLAGS="$shared"
 build build-libretro-asan
