@@ -2,20 +2,30 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace fuzz {
 
+namespace {
+char scratch[] = "/tmp/torvanel-fuzz-XXXXXX";
+
+void leavescratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+}
+} // namespace
+
 void enterscratch() {
     static bool entered = false;
     if (entered)
         return;
-    char dir[] = "/tmp/torvanel-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
+    if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) {
         std::perror("fuzz: a scratch folder");
         std::abort();
     }
+    std::atexit(leavescratch);
     entered = true;
 }
 
