@@ -7,9 +7,10 @@
 # TARGET: replay, padmap, padfile, settings, state, score, font (the
 # desktop's readers, build-asan/) or core (the core's content,
 # build-libretro-asan/). What it finds new is in build-*/fuzz/TARGET/inputs;
-# a crash is written to build-*/fuzz/TARGET/crashes/ and ends the run with a
-# non-zero status: put the file in tests/fuzz/corpus/TARGET/, where every
-# run of the tests plays it, once it is mended.
+# a crash (or an input that takes over a minute) is written to
+# build-*/fuzz/TARGET/crashes/ and ends the run with a non-zero status: put
+# the file in tests/fuzz/corpus/TARGET/, where every run of the tests plays
+# it, once it is mended.
 set -euo pipefail
 targets="replay padmap padfile settings state score font core"
 target=${1:-}
@@ -32,4 +33,4 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0
 [ "$target" != font ] || export ASAN_OPTIONS=detect_leaks=0
 export SDL_VIDEODRIVER=dummy
 exec sh tests/fuzz/run.sh "$build/tests/fuzz/${target}_fuzz" "tests/fuzz/corpus/$target" \
-    "$build/fuzz/$target" "${seeds[@]}" -max_total_time="$seconds" -print_final_stats=1
+    "$build/fuzz/$target" "${seeds[@]}" -max_total_time="$seconds"

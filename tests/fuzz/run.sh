@@ -2,8 +2,9 @@
 # Runs a fuzz target on a fresh copy of its corpus, with its dictionary.
 #   run.sh TARGET CORPUS WORK [SEEDFILE...] [libFuzzer options...]
 # CORPUS (tests/fuzz/corpus/NAME) is only read: what the run finds that is
-# new goes to WORK, which starts as a copy of it and of the SEEDFILEs; a
-# crash is written to WORK/crashes/ and ends the run with a non-zero status.
+# new goes to WORK/inputs, made anew with the SEEDFILEs in it; a crash, or an
+# input that takes over a minute (a frozen frontend), is written to
+# WORK/crashes/ and ends the run with a non-zero status.
 set -eu
 # Absolute: some targets work in a scratch folder of their own.
 target=$(realpath "$1") corpus=$(realpath "$2")
@@ -22,4 +23,4 @@ dict=$(dirname "$corpus")/../$(basename "$corpus").dict
 # first, before the C++ library libFuzzer brings.
 runtime=$(ldd "$target" | sed -n 's/.*=> \(.*libclang_rt\.asan[^ ]*\) .*/\1/p')
 [ -z "$runtime" ] || export LD_PRELOAD="$runtime"
-exec "$target" -artifact_prefix="$work/crashes/" -print_final_stats=1 "$@" "$work/inputs" "$corpus"
+exec "$target" -artifact_prefix="$work/crashes/" -timeout=60 -print_final_stats=1 "$@" "$work/inputs" "$corpus"
