@@ -23,4 +23,5 @@ dict=$(dirname "$corpus")/../$(basename "$corpus").dict
 # first, before the C++ library libFuzzer brings.
 runtime=$(ldd "$target" | sed -n 's/.*=> \(.*libclang_rt\.asan[^ ]*\) .*/\1/p')
 [ -z "$runtime" ] || export LD_PRELOAD="$runtime"
-exec "$target" -artifact_prefix="$work/crashes/" -timeout=60 -print_final_stats=1 "$@" "$work/inputs" "$corpus"
+exec "$target" -artifact_prefix="$work/crashes/" -timeout=60 -print_final_stats=1 "$@" \
+    "$work/inputs" "$corpus"
