@@ -58,6 +58,8 @@ if [ "${1:-}" = --twice ]; then
         fail "two builds of $deb from the same source differ (above)"
     fi
     echo "package: $deb built twice, in $PWD and $copy, is the same file"
+    rm -rf "$copy"
+    trap - EXIT
 fi
 echo "== $deb"
 dpkg-deb --info "$deb"
