@@ -3,9 +3,6 @@
 // through the tests' frontend. The core stays loaded from one input to the
 // next, as in a frontend that loads one content after another.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "frontend.h"
 #include "support.h"
