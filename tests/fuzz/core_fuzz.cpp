@@ -3,6 +3,8 @@
 // through the tests' frontend. The core stays loaded from one input to the
 // next, as in a frontend that loads one content after another.
 #include <cstdint>
+#include <string>
+#include <sys/stat.h>
 
 #include "frontend.h"
 #include "support.h"
@@ -10,19 +12,27 @@
 namespace {
 const long RUNS = 300;
 frontend::Core core;
+// As frontends give them, absolute: the core takes relative names in its
+// save folder.
+std::string content, savefolder, systemfolder;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz::enterscratch();
-    frontend::reset("saves", "system");
+    content = fuzz::scratchfolder() + "/content.rpl";
+    savefolder = fuzz::scratchfolder() + "/saves";
+    systemfolder = fuzz::scratchfolder() + "/system";
+    mkdir(savefolder.c_str(), 0700);
+    mkdir(systemfolder.c_str(), 0700);
+    frontend::reset(savefolder, systemfolder);
     core = frontend::open(TORVANEL_CORE);
     core.init();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz::writefile("content.rpl", data, size);
-    frontend::reset("saves", "system");
+    fuzz::writefile(content.c_str(), data, size);
+    frontend::reset(savefolder, systemfolder);
     frontend::state.keep = false;
     frontend::state.clock = 1;
     // A frontend's player presses whatever they like while a recording plays.
@@ -32,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         frontend::state.pad = poll % 7 < 3 ? held & 0x7ffff : 0;
     };
     retro_game_info info{};
-    info.path = "content.rpl";
+    info.path = content.c_str();
     if (core.load_game(&info)) {
         while (!frontend::state.shutdown && frontend::state.runs < RUNS)
             frontend::runframe(core);

@@ -29,6 +29,10 @@ void enterscratch() {
     entered = true;
 }
 
+std::string scratchfolder() {
+    return scratch;
+}
+
 void writefile(const char *name, const uint8_t *data, size_t size) {
     FILE *f = std::fopen(name, "wb");
     if (f == nullptr || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) {

@@ -14,6 +14,8 @@ struct Refused {
 // Goes into a scratch folder of the target's own, once; it is removed when
 // the run ends. (Give libFuzzer its folders as absolute paths: run.sh does.)
 void enterscratch();
+// Its absolute name.
+std::string scratchfolder();
 // Writes `data` to `name` in the scratch folder, whole.
 void writefile(const char *name, const uint8_t *data, size_t size);
 } // namespace fuzz
