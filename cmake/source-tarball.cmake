@@ -41,9 +41,15 @@ endforeach()
 list(SORT _packed)
 string(REPLACE ";" "\n" _list "${_packed}")
 file(WRITE "${WORK}/files.txt" "${_list}\n")
-execute_process(COMMAND "${CMAKE_COMMAND}" -E tar czf "${OUT}" --format=gnutar --mtime=2026-01-01
-                        --files-from=files.txt
-                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE _failed)
+# The same bytes from the same source (cmake/reproducible.cmake): dated as
+# the source, in order of name, owned by root, rw-r--r-- or rwxr-xr-x, and
+# gzip's header without a name or time. GNU tar and gzip: every Debian has them.
+include("${CMAKE_CURRENT_LIST_DIR}/reproducible.cmake")
+torvanel_sourcedate("${SOURCE}" _date)
+execute_process(COMMAND tar -c --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
+                        --mtime=@${_date} --mode=a+rX,u+w,go-w --files-from=files.txt
+                COMMAND gzip -9n
+                OUTPUT_FILE "${OUT}" WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE _failed)
 if(_failed)
   message(FATAL_ERROR "cannot pack ${OUT}")
 endif()

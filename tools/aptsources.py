@@ -11,10 +11,12 @@ without -updates or -security) counts, whatever the machine runs: its URI
 and options are kept, but for its architectures (the caller's apt options
 choose them), its suite becomes bookworm's of the same kind, and only main
 is asked for, which is where everything fetched from it lives.
-A machine with no Debian entry (Ubuntu, say) gets deb.debian.org.
+A machine with no Debian entry (Ubuntu, say) takes the Debian mirror named
+by TORVANEL_DEBIAN_MIRROR (its URL, as http://HOST/debian), bookworm and
+bookworm-updates from it.
 
 Prints the entries on stdout; status 1 and one line on stderr when a file
-cannot be read.
+cannot be read, or when there is no Debian entry and no mirror is named.
 """
 
 import argparse
@@ -30,10 +32,7 @@ FIELDS = {"arch": "Architectures", "lang": "Languages", "target": "Targets"}
 # Left to the caller: a sysroot's apt asks for another architecture.
 DROPPED = {"architectures", "architectures-add", "architectures-remove"}
 KEYRING = "/usr/share/keyrings/debian-archive-keyring.gpg"
-FALLBACK = [
-    ("http://deb.debian.org/debian", [SUITE, SUITE + "-updates"], [("Signed-By", KEYRING)]),
-    ("http://deb.debian.org/debian-security", [SUITE + "-security"], [("Signed-By", KEYRING)]),
-]
+MIRROR = "TORVANEL_DEBIAN_MIRROR"
 
 
 class Entry:
@@ -116,7 +115,8 @@ def bookworms(suite):
 
 
 def derive(entries):
-    """[(URI, suites, options)], in the order the machine lists them."""
+    """[(URI, suites, options)], in the order the machine lists them; empty
+    when none is Debian's."""
     found = []
     for e in entries:
         if "deb" not in e.types or "main" not in e.components:
@@ -131,7 +131,15 @@ def derive(entries):
             else:
                 if suites:
                     found.append((uri, list(dict.fromkeys(suites)), e.options))
-    return found or FALLBACK
+    return found
+
+
+def fallback():
+    """The mirror the player names, or None."""
+    uri = os.environ.get(MIRROR, "").strip().rstrip("/")
+    if not uri:
+        return None
+    return [(uri, [SUITE, SUITE + "-updates"], [("Signed-By", KEYRING)])]
 
 
 def render(found, types):
@@ -169,7 +177,12 @@ def main():
     except UnicodeDecodeError as error:
         print("aptsources: cannot read a file: %s" % error, file=sys.stderr)
         return 1
-    sys.stdout.write(render(derive(entries), args.types))
+    found = derive(entries) or fallback()
+    if not found:
+        print("aptsources: apt here has no Debian entry: set %s to a Debian mirror's URL "
+              "(as http://HOST/debian) and try again" % MIRROR, file=sys.stderr)
+        return 1
+    sys.stdout.write(render(found, args.types))
     return 0
 
 

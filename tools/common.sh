@@ -30,11 +30,16 @@ WEB_PACKAGES=(emscripten chromium dpkg-dev python3 debian-archive-keyring)
 # and Xvfb with xdotool for RetroArch's own key input (the end-to-end
 # suite's X driver reads its window through libX11 and libXtst) in its GL
 # window (Mesa's software GLX), valgrind for a reload that leaves nothing
-# behind.
-LIBRETRO_PACKAGES=(retroarch-dev retroarch dpkg-dev libgtest-dev python3 xvfb xdotool libx11-6 libxtst6
-                   libgl1-mesa-dri valgrind)
-# Making and checking the Debian package (tools/package.sh).
-PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
+# behind; dbus-run-session for a session bus of RetroArch's own, which it
+# needs where GameMode's library, its recommend, is installed.
+LIBRETRO_PACKAGES=(retroarch-dev retroarch dbus-daemon dpkg-dev libgtest-dev python3 xvfb xdotool
+                   libx11-6 libxtst6 libgl1-mesa-dri valgrind)
+# Making and checking the Debian package (tools/package.sh); diffoscope to
+# show what differs between two builds that should be the same.
+PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream diffoscope-minimal)
+# The sanitizers' builds and the fuzz targets (tools/sanitize.sh,
+# tools/fuzz.sh): clang with its sanitizers' and libFuzzer's runtime.
+SANITIZE_PACKAGES=(clang libclang-rt-dev)
 # The format check (tools/check-format.sh).
 FORMAT_PACKAGES=(clang-format)
 # The ARM cross-build and its emulator (tools/test-arm.sh), on Debian only:

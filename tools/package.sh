@@ -3,14 +3,28 @@
 # as Debian lays out games: /usr/games, /usr/share/games/torvanel) and checks
 # it: its contents and control fields, lintian (no errors), the menu entry
 # (desktop-file-validate) and the AppStream metadata (appstreamcli).
+# The same source gives the same bytes (cmake/reproducible.cmake): with
+# --twice it is made again from a copy of the tree in another folder, under
+# another umask and time zone, and the two must be the same file (diffoscope
+# shows what differs when they are not).
+#
+#   bash tools/package.sh [--twice]      make it and check it
+#   bash tools/package.sh --only         make it, nothing else
 #
 # Install it with: apt-get install ./build-deb/torvanel_*.deb
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
+fail() {
+    echo "package: $*" >&2
+    exit 1
+}
+
 needpackages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+# Folders made rwxr-xr-x whoever builds.
+umask 022
 # Built the way Debian builds its packages: its compiler and linker flags,
-# all of its hardening.
+# all of its hardening (and -ffile-prefix-map: no build folder in the program).
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 configure build-deb -DTORVANEL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
     -DTORVANEL_DATADIR=share/games/torvanel \
@@ -20,11 +34,33 @@ build build-deb >/dev/null
 rm -f build-deb/torvanel_*.deb
 (cd build-deb && cpack -G DEB >cpack.log) || { cat build-deb/cpack.log >&2; exit 1; }
 deb=$(ls build-deb/torvanel_*_*.deb)
+[ "${1:-}" != --only ] || exit 0
 
-fail() {
-    echo "package: $*" >&2
-    exit 1
-}
+if [ "${1:-}" = --twice ]; then
+    # The files of this commit (and what is changed in them), in a folder of
+    # another name, made later under another umask and time zone.
+    copy=$(mktemp -d /tmp/torvanel-again-XXXXXX)
+    trap 'rm -rf "$copy"' EXIT
+    if git rev-parse --git-dir >/dev/null 2>&1; then
+        git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' f; do
+            [ ! -e "$f" ] || cp -a --parents "$f" "$copy/"
+        done
+    else
+        tar -c --exclude='./build*' . | tar -x -C "$copy"
+    fi
+    # The copy has no git: it is told the date this one took.
+    date=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}
+    (cd "$copy" && umask 002 && export TZ=Pacific/Kiritimati SOURCE_DATE_EPOCH=$date &&
+        bash tools/package.sh --only) >/dev/null
+    again=$(ls "$copy"/build-deb/torvanel_*_*.deb)
+    if ! cmp -s "$deb" "$again"; then
+        command -v diffoscope >/dev/null && diffoscope "$deb" "$again" || true
+        fail "two builds of $deb from the same source differ (above)"
+    fi
+    echo "package: $deb built twice, in $PWD and $copy, is the same file"
+    rm -rf "$copy"
+    trap - EXIT
+fi
 echo "== $deb"
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"

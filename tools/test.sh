@@ -4,17 +4,21 @@
 # checks the Debian package (build-deb/), builds the web page and runs its
 # tests in headless Chromium (build-web/), runs the same tests cross-built
 # for 32-bit ARM under emulation (build-arm/), then builds the libretro core
-# and runs its tests (build-libretro/, tools/libretro.sh).
+# and runs its tests (build-libretro/, tools/libretro.sh); last, the native
+# and the core's tests again under the sanitizers, and every fuzz target over
+# a fixed number of inputs (build-asan/, build-libretro-asan/,
+# tools/sanitize.sh). The package is made twice and must be the same bytes.
 #
 # TORVANEL_NATIVE_ONLY=1 stops after the package: no web page, no cross
-# builds (for an emulated machine, where Chromium and emscripten crawl).
+# builds, no sanitizers (for an emulated machine, where Chromium, emscripten
+# and clang crawl).
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
 # Everything this needs, asked for at once.
 native=${TORVANEL_NATIVE_ONLY:-}
 wanted=("${FORMAT_PACKAGES[@]}" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}")
-[ "$native" = 1 ] || wanted+=("${WEB_PACKAGES[@]}" "${LIBRETRO_PACKAGES[@]}")
+[ "$native" = 1 ] || wanted+=("${WEB_PACKAGES[@]}" "${LIBRETRO_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}")
 if [ "$native" != 1 ] && armwanted; then
     wanted+=("${ARM_PACKAGES[@]}")
 fi
@@ -25,11 +29,12 @@ configure build -DTORVANEL_TESTS=ON
 build build
 # Here no test may be skipped for want of a runtime.
 TORVANEL_ALL_RUNTIMES=1 ctest --test-dir build --output-on-failure -j"$(nproc)"
-tools/package.sh
+tools/package.sh --twice
 if [ "$native" = 1 ]; then
-    echo "test: TORVANEL_NATIVE_ONLY=1: the web page, ARM and the libretro core left out"
+    echo "test: TORVANEL_NATIVE_ONLY=1: the web page, ARM, the libretro core and the sanitizers left out"
     exit 0
 fi
 tools/test-web.sh
 tools/test-arm.sh
 tools/libretro.sh
+tools/sanitize.sh

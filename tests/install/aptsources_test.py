@@ -12,41 +12,38 @@ import sys
 import tempfile
 
 KEY = "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
-FALLBACK = """Types: deb deb-src
-URIs: http://deb.debian.org/debian
+# What a machine with no Debian entry gets from the mirror the player names.
+MIRROR = "http://mirror.example/debian"
+NAMED = """Types: deb deb-src
+URIs: %s
 Suites: bookworm bookworm-updates
 Components: main
 %s
+""" % (MIRROR, KEY)
 
-Types: deb deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-%s
-""" % (KEY, KEY)
-
-# (what, {file name: text}, what it gives)
+# (what, {file name: text}, what it gives; None: refused in one line
+# that names the variable, unless the mirror is named)
 CASES = [
-    ("the installer's one line", {"sources.list": "deb http://deb.debian.org/debian bookworm main\n"},
+    ("the installer's one line", {"sources.list": "deb http://mirror.example/debian bookworm main\n"},
      """Types: deb deb-src
-URIs: http://deb.debian.org/debian
+URIs: http://mirror.example/debian
 Suites: bookworm
 Components: main
 """),
     ("one-line, several components, -updates and -security lines, deb-src and comments",
      {"sources.list": """# deb cdrom:[Debian GNU/Linux 12.5.0 _Bookworm_]/ bookworm main
-deb http://deb.debian.org/debian/ bookworm main contrib non-free non-free-firmware
-deb-src http://deb.debian.org/debian/ bookworm main contrib
-deb http://security.debian.org/debian-security bookworm-security main non-free-firmware
-deb http://deb.debian.org/debian/ bookworm-updates main non-free-firmware  # point updates
+deb http://mirror.example/debian/ bookworm main contrib non-free non-free-firmware
+deb-src http://mirror.example/debian/ bookworm main contrib
+deb http://security.example/debian-security bookworm-security main non-free-firmware
+deb http://mirror.example/debian/ bookworm-updates main non-free-firmware  # point updates
 """},
      """Types: deb deb-src
-URIs: http://deb.debian.org/debian
+URIs: http://mirror.example/debian
 Suites: bookworm bookworm-updates
 Components: main
 
 Types: deb deb-src
-URIs: http://security.debian.org/debian-security
+URIs: http://security.example/debian-security
 Suites: bookworm-security
 Components: main
 """),
@@ -68,32 +65,43 @@ trusted: yes
 """),
     ("deb822 with several suites, as Debian 12's cloud images and Debian 13 have it",
      {"debian.sources": """Types: deb
-# http://snapshot.debian.org/archive/debian/20250520T000000Z
-URIs: http://ftp.fr.debian.org/debian
+# a comment between the fields
+URIs: http://fr.mirror.example/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb
-URIs: http://ftp.fr.debian.org/debian-security
+URIs: http://fr.mirror.example/debian-security
 Suites: bookworm-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 """},
-     FALLBACK.replace("deb.debian.org", "ftp.fr.debian.org")),
+     """Types: deb deb-src
+URIs: http://fr.mirror.example/debian
+Suites: bookworm bookworm-updates
+Components: main
+%s
+
+Types: deb deb-src
+URIs: http://fr.mirror.example/debian-security
+Suites: bookworm-security
+Components: main
+%s
+""" % (KEY, KEY)),
     ("another Debian release, one-line: its suites become bookworm's",
-     {"sources.list": """deb http://ftp.de.debian.org/debian trixie main
-deb http://ftp.de.debian.org/debian trixie-updates main
-deb http://security.debian.org/debian-security trixie-security main
-deb http://ftp.de.debian.org/debian trixie-backports main
+     {"sources.list": """deb http://de.mirror.example/debian trixie main
+deb http://de.mirror.example/debian trixie-updates main
+deb http://security.example/debian-security trixie-security main
+deb http://de.mirror.example/debian trixie-backports main
 """},
      """Types: deb deb-src
-URIs: http://ftp.de.debian.org/debian
+URIs: http://de.mirror.example/debian
 Suites: bookworm bookworm-updates
 Components: main
 
 Types: deb deb-src
-URIs: http://security.debian.org/debian-security
+URIs: http://security.example/debian-security
 Suites: bookworm-security
 Components: main
 """),
@@ -140,24 +148,24 @@ Signed-By:
  mDMEZ
  -----END PGP PUBLIC KEY BLOCK-----
 """),
-    ("disabled, source-only, main-less and other archives' entries: none, so deb.debian.org",
+    ("disabled, source-only, main-less and other archives' entries: none",
      {"off.sources": """Types: deb
-URIs: http://deb.debian.org/debian
+URIs: http://mirror.example/debian
 Suites: bookworm
 Components: main
 Enabled: no
-""", "sources.list": """deb-src http://deb.debian.org/debian bookworm main
-deb http://deb.debian.org/debian bookworm contrib non-free
-deb https://packages.cloud.google.com/apt cloud-sdk-bookworm main
-deb http://archive.ubuntu.com/ubuntu noble main universe
-deb http://archive.ubuntu.com/ubuntu noble-security main
+""", "sources.list": """deb-src http://mirror.example/debian bookworm main
+deb http://mirror.example/debian bookworm contrib non-free
+deb https://apt.example/cloud cloud-sdk-bookworm main
+deb http://ubuntu.example/ubuntu noble main universe
+deb http://ubuntu.example/ubuntu noble-security main
 """, "node.sources": """Types: deb
-URIs: https://deb.nodesource.com/node_20.x
+URIs: https://node.example/node_20.x
 Suites: nodistro
 Components: main
 """},
-     FALLBACK),
-    ("no file at all", {}, FALLBACK),
+     None),
+    ("no file at all", {}, None),
 ]
 
 
@@ -171,12 +179,20 @@ def main():
                 paths.append(os.path.join(work, name))
                 with open(paths[-1], "w") as f:
                     f.write(text)
-            got = subprocess.run([sys.executable, tool] + (paths or [os.devnull]),
-                                 capture_output=True, text=True)
-            if got.returncode != 0 or got.stdout != want:
-                failures += 1
-                print("FAIL: %s: status %d\n--- got\n%s--- wanted\n%s%s" %
-                      (what, got.returncode, got.stdout, want, got.stderr), file=sys.stderr)
+            # A mirror named where the machine has a Debian entry changes nothing.
+            for mirror in ("", MIRROR + "/"):
+                env = dict(os.environ, TORVANEL_DEBIAN_MIRROR=mirror)
+                got = subprocess.run([sys.executable, tool] + (paths or [os.devnull]),
+                                     capture_output=True, text=True, env=env)
+                wanted = want if want is not None else NAMED if mirror else ""
+                status = 1 if want is None and not mirror else 0
+                if got.returncode != status or got.stdout != wanted or (
+                        status and (got.stderr.count("\n") != 1 or
+                                    "TORVANEL_DEBIAN_MIRROR" not in got.stderr)):
+                    failures += 1
+                    print("FAIL: %s (mirror %r): status %d\n--- got\n%s--- wanted\n%s%s" %
+                          (what, mirror, got.returncode, got.stdout, wanted, got.stderr),
+                          file=sys.stderr)
     # Only the binaries, for a binary package; a file that is not there is
     # one line and status 1.
     got = subprocess.run([sys.executable, tool, "--types", "deb", "/nonexistent/sources.list"],
@@ -185,7 +201,7 @@ def main():
         failures += 1
         print("FAIL: a missing file: status %d, %r" % (got.returncode, got.stderr), file=sys.stderr)
     with tempfile.NamedTemporaryFile("w", suffix=".list") as f:
-        f.write("deb http://deb.debian.org/debian trixie main\n")
+        f.write("deb http://mirror.example/debian trixie main\n")
         f.flush()
         got = subprocess.run([sys.executable, tool, "--types", "deb", f.name],
                              capture_output=True, text=True)

@@ -133,8 +133,12 @@ class Scratch:
         return env
 
     def command(self, core, content, frames, shot):
-        """RetroArch with this configuration; the core by its file or its name."""
-        cmd = ["retroarch", "-v", "--config=" + self.config, "--appendconfig=" + self.drivers,
+        """RetroArch with this configuration; the core by its file or its name.
+        With GameMode's library installed (RetroArch recommends it) RetroArch
+        1.14 aborts where there is no session bus: then it gets one of its
+        own, which ends with it."""
+        cmd = [] if os.environ.get("DBUS_SESSION_BUS_ADDRESS") else ["dbus-run-session", "--"]
+        cmd += ["retroarch", "-v", "--config=" + self.config, "--appendconfig=" + self.drivers,
                "-L", core]
         if content:
             cmd.append(content)
@@ -366,8 +370,9 @@ def main():
         parser.add_argument(option, required=True)
     parser.add_argument("--info")
     args = parser.parse_args()
-    if shutil.which("retroarch") is None:
-        fail("no retroarch here (tools/libretro.sh installs Debian's)")
+    for tool in ("retroarch", "dbus-run-session"):
+        if shutil.which(tool) is None:
+            fail("no %s here (tools/libretro.sh installs Debian's)" % tool)
     root = tempfile.mkdtemp(prefix="torvanel-retroarch-")
     try:
         test = Test(args, root)
