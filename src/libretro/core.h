@@ -49,8 +49,6 @@ void dropgame();
 int choosegame(const char *replayfile, std::string *why);
 /* A new game is starting: no picture yet, nothing held. */
 void beginrun();
-/* Set while a game is wound down: L + R held, nothing handed back. */
-void setwinding(int on);
 /* The last picture the game presented, RGB565 320x240; 0 before the
  * first. `fresh` is set by a new picture and cleared by the caller. */
 extern unsigned short picture[WIDTH * HEIGHT];

@@ -9,6 +9,7 @@
 
 #include "core.h"
 #include "functions.h"
+#include "polls.h"
 
 int torvanel_main(int argc, char *argv[]);
 
@@ -23,7 +24,6 @@ ucontext_t frontend;
 ucontext_t game;
 char *stack = NULL;
 int running = 0;
-int winding = 0;
 int windpolls = 0;
 
 char programname[] = "torvanel";
@@ -74,7 +74,8 @@ int resumegame() {
 }
 
 void yieldgame() {
-    if (winding) {
+    /* Winding down: closed polls hold L + R alone. */
+    if (pollsclosed()) {
         if (++windpolls <= WINDPOLLS) {
             return;
         }
@@ -95,13 +96,10 @@ int gamerunning() {
 }
 
 void windgame() {
-    winding = 1;
     windpolls = 0;
-    setwinding(1);
+    closepolls();
     while (resumegame()) {
     }
-    setwinding(0);
-    winding = 0;
 }
 
 void dropgame() {
