@@ -82,8 +82,8 @@ TEST(PacedPoll, EveryCaseAsThePlayerHoldsTheKeysOrAPad) {
                           padscript::formatbuttons(pollcases::readat(c, machine.poll)))
                     << "poll " << machine.poll;
                 EXPECT_EQ(lastpoll(), read) << "poll " << machine.poll;
-                bool heldforplayer = c.replay == nullptr &&
-                                     (c.closeat < 0 || machine.poll < c.closeat);
+                bool heldforplayer =
+                    c.replay == nullptr && (c.closeat < 0 || machine.poll < c.closeat);
                 EXPECT_EQ(machine.padreads - padreads, heldforplayer ? BUTTONS : 0)
                     << "the pad is read only while the player holds the buttons, poll "
                     << machine.poll;
