@@ -8,9 +8,10 @@
 #include <string>
 
 #include "libretro.h"
+#include "platform.h"
 
-const int WIDTH = 320;
-const int HEIGHT = 240;
+const int WIDTH = SCREENWIDTH;
+const int HEIGHT = SCREENHEIGHT;
 const int FPS = 60;
 const int SAMPLERATE = 48000;
 
@@ -34,7 +35,7 @@ int resumegame();
 void yieldgame();
 /* On the game's side: the game is over for good (a failure); never
  * returns. */
-void abandongame();
+NORETURN void abandongame();
 int gamerunning();
 /* Ends a game still running the way L + R does, without showing anything:
  * the frame is finished, the best score saved, SDL released. */

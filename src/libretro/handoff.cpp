@@ -4,14 +4,11 @@
  * errno and the frontend's callbacks on a second thread; with a coroutine
  * exactly one of the two runs at any time, and the game never knows. */
 #include <stdlib.h>
-#include <string.h>
 #include <ucontext.h>
 
 #include "core.h"
-#include "functions.h"
+#include "platform.h"
 #include "polls.h"
-
-int torvanel_main(int argc, char *argv[]);
 
 namespace {
 
@@ -35,15 +32,6 @@ void rungame() {
     /* uc_link goes back to the frontend. */
 }
 
-/* What outlives a game lives as long as the program: a new program starts
- * with none of it. */
-void freshprogram() {
-    memset(bases, 0, sizeof bases);
-    memset(bullets, 0, sizeof bullets);
-    memset(blocks, 0, sizeof blocks);
-    hiscore = 0;
-}
-
 } // namespace
 
 int startgame() {
@@ -60,7 +48,6 @@ int startgame() {
     game.uc_stack.ss_size = STACKSIZE;
     game.uc_link = &frontend;
     makecontext(&game, rungame, 0);
-    freshprogram();
     beginrun();
     running = 1;
     return 1;

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "controls.h"
+#include "platform.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
  * title bar: on a 1366x768 screen a 720-pixel window would not fit. */
 int defaultscale(int w, int h) {
     int n = MAXAUTOSCALE;
-    while (n > 1 && (320 * n > w || 240 * n * 10 > h * 9)) {
+    while (n > 1 && (SCREENWIDTH * n > w || SCREENHEIGHT * n * 10 > h * 9)) {
         n--;
     }
     return n;

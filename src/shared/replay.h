@@ -11,8 +11,6 @@
 #ifndef TORVANEL_REPLAY_H
 #define TORVANEL_REPLAY_H
 
-#include <stdio.h>
-
 #include <string>
 #include <vector>
 

@@ -13,11 +13,12 @@
 #include "SDL.h"
 
 #include "picture.h"
+#include "platform.h"
 
 /* canvas.cpp: the picture as the canvas takes it. */
 
-const int CANVASWIDTH = 320;
-const int CANVASHEIGHT = 240;
+const int CANVASWIDTH = SCREENWIDTH;
+const int CANVASHEIGHT = SCREENHEIGHT;
 
 /* The canvas picture, 4 bytes a pixel, as converted so far. */
 const Uint32 *canvaspicture();

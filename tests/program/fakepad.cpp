@@ -11,9 +11,9 @@
 // Unless told otherwise the pad is the handheld's: named "GP2X", 19 buttons,
 // no hats or axes, so a script's buttons are the game's. FAKEPAD_NAME names
 // it, FAKEPAD_CONTROLS gives its numbers of buttons, hats and axes ("11 1 6"),
-// and FAKEPAD_RAW plays its own controls poll by poll (controls.h), queuing
+// and FAKEPAD_RAW plays its own controls poll by poll (joystickscript.h), queuing
 // the events a real pad would.
-#include "controls.h"
+#include "joystickscript.h"
 #include "padscript.h"
 
 #include <SDL.h>
