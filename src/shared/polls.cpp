@@ -10,10 +10,10 @@ int playing = 0;
 replay recording; /* every run starts from its first poll */
 replayplayer player;
 replaywriter recorder;
-int polled = 0;         /* a poll has happened, so the next one records it */
-unsigned long held = 0; /* the buttons at the last poll */
-unsigned long seen = 0; /* what the game has read held since then, pad included */
-int closing = 0;        /* a close was requested: the exit chord alone is held */
+int polled = 0;             /* a poll has happened, so the next one records it */
+unsigned long pollheld = 0; /* the buttons at the last poll */
+unsigned long seen = 0;     /* what the game has read held since then, pad included */
+int closing = 0;            /* a close was requested: the exit chord alone is held */
 
 } // namespace
 
@@ -33,7 +33,7 @@ int loadpolls(const char *replayfile, std::string *error) {
 void restartpolls() {
     player.load(recording);
     polled = 0;
-    held = 0;
+    pollheld = 0;
     seen = 0;
     closing = 0;
 }
@@ -76,7 +76,7 @@ void takepoll(unsigned long live) {
     if (closing) {
         state = EXITCHORD;
     }
-    held = state;
+    pollheld = state;
     seen = state;
 }
 
@@ -88,7 +88,7 @@ int polledbutton(SDL_Joystick *joy, int button) {
     if (pad) {
         seen |= 1ul << button;
     }
-    return pad || (held >> button) & 1 ? 1 : 0;
+    return pad || (pollheld >> button) & 1 ? 1 : 0;
 }
 
 unsigned long lastpoll() {
