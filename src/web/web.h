@@ -1,5 +1,5 @@
 /* The web page's own parts behind the seam (platform.h), one file each; the
- * poll itself is shared (pacedpoll.h). */
+ * poll itself is shared (pacedpoll.h over polls.h). */
 #ifndef TORVANEL_WEB_H
 #define TORVANEL_WEB_H
 
