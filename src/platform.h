@@ -64,8 +64,9 @@ const char *fontfile();
 /* The value the random generator is seeded with once per run. */
 unsigned int startseed();
 
-/* The SCREENWIDTH x SCREENHEIGHT 16-bit surface the game draws on and presents, alive until
- * SDL_Quit; NULL on failure (the game then calls fail). */
+/* The SCREENWIDTH x SCREENHEIGHT 16-bit surface the game draws on and
+ * presents, alive until SDL_Quit; NULL on failure (the game then calls
+ * fail). */
 SDL_Surface *openscreen();
 
 /* One poll of the pad: the only place where time passes between frames. A

@@ -173,19 +173,19 @@ class Test:
         self.content = os.path.join(root, "lost.rpl")
         subprocess.run([args.padscript, "replay", self.pad, self.content], check=True)
 
-    def corerun(self, frames, save):
+    def corerun(self, frames, save, core=None):
         """The CRCs and the score file the tests' own frontend gets."""
         os.makedirs(save, exist_ok=True)
-        out = subprocess.run([self.args.corerun, self.args.core, self.pad, "--content",
+        out = subprocess.run([self.args.corerun, core or self.args.core, self.pad, "--content",
                               self.content, "--save", save, "--frames", str(frames)],
                              check=True, stdout=subprocess.PIPE, timeout=LIMIT).stdout
         path = os.path.join(save, "torvanel", "torvanel.sco")
         return out.decode().split(), open(path, "rb").read() if os.path.exists(path) else None
 
-    def shown(self, frames, save):
+    def shown(self, frames, save, core=None):
         """The picture the tests' own frontend shows after `frames` frames,
         the golden run's by its place, and the score file then."""
-        seen, sco = self.corerun(frames, save)
+        seen, sco = self.corerun(frames, save, core)
         if seen != self.frames[:len(seen)]:
             fail("the tests' own frontend shows pictures the golden run has not")
         return seen[-1], len(seen), sco
@@ -254,7 +254,8 @@ class Test:
                          % re.escape(self.args.core), log):
             fail("RetroArch did not find the core by its name in %s:\n%s" % (self.args.core, log))
         got = picturecrc(shot)
-        want, place, _ = self.shown(60, os.path.join(self.root, "own"))
+        want, place, _ = self.shown(60, os.path.join(self.root, "own"),
+                                    os.path.join(self.args.core, "torvanel_libretro.so"))
         if got != want:
             fail("frame 60 shows %s, the golden run's picture %d is %s" % (got, place, want))
         print("found as torvanel in %s; frame 60 %s as recorded" % (self.args.core, got))
