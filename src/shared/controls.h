@@ -10,7 +10,7 @@
 /* The pad's buttons as the handheld numbers them; a poll's buttons are a
  * mask, bit n for button n. */
 const int BUTTONS = 19;
-/* L and R at once: ends a game and the program. */
+/* L and R; both at once, the exit chord, end a game and the program. */
 const unsigned long LBUTTON = 1ul << 10;
 const unsigned long RBUTTON = 1ul << 11;
 const unsigned long EXITCHORD = LBUTTON | RBUTTON;
