@@ -10,6 +10,8 @@ set(_doc ${CMAKE_INSTALL_DATADIR}/doc/libretro-torvanel)
 install(DIRECTORY ${TORVANEL_LIBRETRO_DEPS}/licences/ DESTINATION ${_doc})
 install(FILES ${TORVANEL_FONT_LICENSE} DESTINATION ${_doc} RENAME torvanel.ttf.copyright)
 install(FILES ${PROJECT_SOURCE_DIR}/dist/copyright DESTINATION ${_doc})
+install(FILES ${PROJECT_SOURCE_DIR}/dist/libretro-torvanel.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME libretro-torvanel)
 # The changelog compressed as Debian wants it (-9, no name or time stamp).
 find_program(TORVANEL_GZIP gzip)
 if(TORVANEL_GZIP)
@@ -36,7 +38,17 @@ blocks drift in from both edges. It plays with the frontend's pad, keeps its
 best score in the frontend's save folder and plays recorded runs (.rpl).")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Cross-built, the target's C library is not the machine's to read: the
+# version it is built against (cmake/libretro-debian11.cmake) is the one asked for.
+set(TORVANEL_LIBRETRO_DEB_ARCH "" CACHE STRING "The package's architecture (cross builds)")
+if(TORVANEL_LIBRETRO_DEB_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TORVANEL_LIBRETRO_DEB_ARCH})
+endif()
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.31)")
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 set(CPACK_DEBIAN_PACKAGE_ENHANCES retroarch)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)

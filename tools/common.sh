@@ -38,8 +38,9 @@ PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
 # The format check (tools/check-format.sh).
 FORMAT_PACKAGES=(clang-format)
 # The ARM cross-build and its emulator (tools/test-arm.sh), on Debian only:
-# other archives have no armel packages.
-ARM_PACKAGES=(g++-arm-linux-gnueabi qemu-user)
+# other archives have no armel packages. The libretro cores' compilers are
+# Debian 11's (tools/libretro-toolchain.sh) on the machine's binutils.
+ARM_PACKAGES=(g++-arm-linux-gnueabi qemu-user binutils-aarch64-linux-gnu binutils-arm-linux-gnueabihf)
 armwanted() {
     local os
     os=$( (. /etc/os-release 2>/dev/null && echo "${ID:-unknown}") || echo unknown)

@@ -13,19 +13,23 @@
 # (SDL_VIDEODRIVER and FREETYPE_PROPERTIES are the frontend's): their getenv
 # is the core's torvanel_getenv, which names the dummy video driver alone.
 #
-# Usage: tools/libretro-deps.sh DIR [TRIPLET]   TRIPLET cross-builds, with
-#        TRIPLET-gcc (arm-linux-gnueabi); a second run is a no-op once built
+# Usage: tools/libretro-deps.sh DIR [TRIPLET [CC [CFLAGS]]]   TRIPLET
+#        cross-builds, with TRIPLET-gcc (arm-linux-gnueabi) or CC, which
+#        may be another native compiler too (with TRIPLET empty); CFLAGS
+#        come first (--sysroot=...). A second run is a no-op once built.
 set -euo pipefail
 
-dir=${1:?usage: tools/libretro-deps.sh DIR [TRIPLET]}
+dir=${1:?usage: tools/libretro-deps.sh DIR [TRIPLET [CC [CFLAGS]]]}
 triplet=${2:-}
+cc=${3:-}
+extra=${4:-}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 prefix="$dir/prefix"
 jobs=${TORVANEL_JOBS:-$(nproc)}
 [ "$jobs" -le 6 ] || jobs=6
 
-stamp="libretro-deps 2: ${triplet:-native}"
+stamp="libretro-deps 3: ${triplet:-native} ${cc:-gcc} $extra"
 if [ -f "$dir/.done" ] && [ "$(cat "$dir/.done")" = "$stamp" ] &&
     [ -f "$prefix/lib/libSDL.a" ] && [ -f "$prefix/lib/libfreetype.a" ] &&
     [ -f "$prefix/include/SDL/SDL_ttf.h" ]; then
@@ -36,8 +40,7 @@ fail() {
     echo "libretro-deps: $1" >&2
     exit 1
 }
-cc=gcc
-[ -z "$triplet" ] || cc=$triplet-gcc
+[ -n "$cc" ] || cc=${triplet:+$triplet-}gcc
 command -v "$cc" >/dev/null || fail "$cc not found"
 [ -f /usr/include/SDL/SDL_ttf.h ] || fail "no /usr/include/SDL/SDL_ttf.h (install libsdl-ttf2.0-dev)"
 
@@ -55,12 +58,15 @@ ft=$(tree freetype)
 log="$dir/build"
 flags="-O2 -fPIC -fvisibility=hidden -Dgetenv=torvanel_getenv"
 
+# No gzip fonts, so none of FreeType's own copy of zlib inside the core.
+sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB$|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' \
+    "$ft/include/freetype/config/ftoption.h"
 echo "libretro-deps: building FreeType (${triplet:-native})"
-cross=()
-[ -z "$triplet" ] || cross=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_C_COMPILER="$cc")
+cross=(-DCMAKE_C_COMPILER="$cc")
+[ -z "$triplet" ] || cross+=(-DCMAKE_SYSTEM_NAME=Linux)
 (
     cmake -S "$ft" -B "$dir/build/freetype" "${cross[@]}" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_FLAGS_RELEASE="$flags" -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+        -DCMAKE_C_FLAGS="$extra" -DCMAKE_C_FLAGS_RELEASE="$flags" -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF \
         -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &&
@@ -72,11 +78,14 @@ cross=()
 # signal.h it installs no handlers; getenv is there (as torvanel_getenv,
 # which configure's own link test cannot find), putenv is not.
 echo "libretro-deps: building SDL 1.2 (${triplet:-native})"
+# SDL 1.2's config.sub (2009) predates aarch64; FreeType's is newer, as
+# Debian's own build refreshes it.
+cp "$ft/builds/unix/config.sub" "$sdl/build-scripts/config.sub"
 cpu=$("$cc" -dumpmachine)
 cpu=${cpu%%-*}
 (
     mkdir -p "$dir/build/sdl" && cd "$dir/build/sdl" &&
-        CC="$cc" CFLAGS="$flags" ac_cv_func_getenv=yes ac_cv_func_putenv=no \
+        CC="$cc" CFLAGS="$extra $flags" ac_cv_func_getenv=yes ac_cv_func_putenv=no \
             ac_cv_func_unsetenv=no ac_cv_header_signal_h=no ac_cv_func_sigaction=no \
             "$sdl/configure" --build="$(gcc -dumpmachine)" --host="$cpu-pc-gnu" \
             --prefix="$prefix" --disable-shared --enable-static --with-pic --disable-audio \

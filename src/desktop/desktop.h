@@ -117,8 +117,8 @@ void startpad(const options &o);
  * the pad's name and counts decide. */
 std::string padchosenby();
 
-/* pads.cpp: the pads known by their name and counts, on the numbering their
- * Linux driver gives them, and --pads. */
+/* pads.cpp: the pads known by their IDs, name or counts, on the numbering
+ * their Linux driver gives them, and --pads. */
 
 /* The mapping a pad is read by and, in `label`, what it was taken for;
  * NULL when the game does not know it. */
@@ -138,6 +138,54 @@ void pollpad(SDL_Joystick *joy);
 /* 1 while the pad's control for game button `button` is held, or was pressed
  * since the poll before. */
 int padheld(SDL_Joystick *joy, int button);
+
+/* padids.cpp, padsdb.cpp, hotplug.cpp: a pad known by its IDs and the
+ * community's controller database, and pads plugged in while the game runs. */
+
+/* The input device behind a joystick, as the kernel tells it. */
+struct padid {
+    int bus, vendor, product, version;
+    std::string name;
+};
+/* Joystick 0's device: the joystick of SDL's `name`, or the only one; 0 if
+ * it cannot be told. */
+int findpadid(const char *name, padid *out);
+/* The 32 hex digits SDL2 writes for it, as the database has them. */
+std::string padguid(const padid &id);
+
+/* One line of a database that a pad of this system may match. */
+struct padsdbline {
+    std::string guid; /* as compared: lower case, no name checksum */
+    std::string text; /* the whole line, a mapping parsepadmap reads */
+    std::string from; /* the file */
+    int number;       /* its line */
+};
+const size_t PADSDBLIMIT = 4 << 20; /* the whole database is under 1 MiB */
+const size_t PADSDBLINELIMIT = 4096;
+/* Keeps `text`'s lines for Linux in `out`; 0, and `error` in one line, for
+ * a file too big or a line too long to be a database's. */
+int parsepadsdb(const std::string &text, const std::string &from, std::vector<padsdbline> *out,
+                std::string *error);
+/* The line for `guid`, that version first, then one for version 0000, as
+ * SDL2 looks; NULL if none. */
+const padsdbline *findpadsdb(const std::vector<padsdbline> &db, const std::string &guid);
+/* Reads the player's copies (the game's folder, then the settings' folder),
+ * refusing one it cannot read (status 2), then the system's. */
+void readpadsdb();
+const std::vector<padsdbline> &padsdb();
+
+/* How a pad is read when the player chose nothing: the database's line for
+ * its GUID, its vendor and product, else its name and counts (pads.cpp). */
+struct padreading {
+    std::string mapping;    /* empty: the pad is not one the game knows */
+    std::string label;      /* what it was taken for, when not by a database line */
+    std::string guid;       /* empty when its IDs cannot be told */
+    const padsdbline *line; /* the database's line it is read by, if any */
+};
+void identifypad(const char *name, int buttons, int axes, int hats, padreading *out);
+
+/* 1, at most once a second, when a joystick has come or gone since. */
+int padschanged(Uint32 now);
 
 /* signals.cpp: SIGINT, SIGTERM and SIGHUP as close requests. */
 

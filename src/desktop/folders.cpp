@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "durable.h"
 #include "gamefiles.h"
 #include "printable.h"
 
@@ -97,6 +98,31 @@ int makefolders(const std::string &path) {
     return 1;
 }
 
+/* torvanel.ttf in the current folder makes it the game's folder, with its
+ * settings and pad mapping, but only when the player or root put it there:
+ * another user's font (or link to one) in a shared folder is passed over,
+ * and the player told why. */
+int portablefolder() {
+    std::string target, why;
+    int whose = judgefile(FONTFILE, &target, &why);
+    struct stat st;
+    if (whose == FILEREFUSED) {
+        complain(why + ": this folder is not taken as the game's");
+        return 0;
+    }
+    if (whose == NOFILEYET || lstat(target.c_str(), &st) != 0) {
+        return 0;
+    }
+    if (st.st_uid == geteuid() || st.st_uid == 0) {
+        return 1;
+    }
+    char owner[32];
+    snprintf(owner, sizeof owner, "%lu", (unsigned long)st.st_uid);
+    complain(std::string(FONTFILE) + " here is another user's (uid " + owner +
+             "): this folder is not taken as the game's");
+    return 0;
+}
+
 } // namespace
 
 void settlefolder(options *opts) {
@@ -104,8 +130,7 @@ void settlefolder(options *opts) {
         answer(std::string("torvanel ") + TORVANEL_VERSION +
                "\nMIT licence, copyright 2026 The Torvanel developers\n");
     }
-    struct stat st;
-    int portable = stat(FONTFILE, &st) == 0;
+    int portable = portablefolder();
     std::string folder = portable ? currentfolder() : datafolder();
     if (!portable) {
         font = std::string(TORVANEL_DATADIR) + "/" + FONTFILE;

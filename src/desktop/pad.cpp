@@ -114,7 +114,12 @@ std::string chosenby;
 padmap chosen; /* the player's mapping */
 padmap map;    /* the one in use, once the pad has been seen */
 int gp2x = 0;  /* read by the handheld's numbers */
-SDL_Joystick *pad = NULL;
+/* The joystick open now: the game's own until pads come or go, then one
+ * of this file's, since starting SDL's joysticks again ends the game's. */
+SDL_Joystick *current = NULL;
+int adopted = 0;
+SDL_Joystick *pad = NULL; /* the one met, once `current` has been seen */
+std::string told;         /* the unknown pad last said */
 int buttons = 0, hats = 0, axes = 0;
 
 /* Pressed since the last poll (`pending`), and at the last one (`latched`). */
@@ -223,15 +228,20 @@ void meetpad(SDL_Joystick *joy) {
     if (layout == CHOSEN) {
         map = chosen;
     } else if (layout == BYNAME && !gp2x) {
-        const char *known = knownpadmap(name, buttons, axes, hats, &label);
-        if (known == NULL) {
+        padreading r;
+        identifypad(name, buttons, axes, hats, &r);
+        std::string said = std::string(name != NULL ? name : "") + "," + r.guid;
+        if (r.mapping.empty() && told != said) {
+            told = said; /* once, not at every plug */
             complain(std::string("the pad \"") + (name != NULL ? name : "") + "\" (" +
                      padcounts(buttons, axes, hats) +
                      ") is not one the game knows: read as an Xbox pad. Give it a mapping "
                      "with --pad-map or torvanel.pad; torvanel --pads shows its controls");
-            known = layoutmap(PADLAYOUT_STANDARD, buttons, axes, hats);
         }
-        parsepadmap(known, &map, &error);
+        if (r.mapping.empty()) {
+            r.mapping = layoutmap(PADLAYOUT_STANDARD, buttons, axes, hats);
+        }
+        parsepadmap(r.mapping, &map, &error);
     } else if (!gp2x) {
         parsepadmap(layoutmap(layout, buttons, axes, hats), &map, &error);
     }
@@ -388,6 +398,8 @@ void startpad(const options &o) {
     } else if (o.replay == NULL && readpadfile(PADFILE, &chosen)) {
         layout = CHOSEN;
         chosenby = "torvanel.pad";
+    } else if (o.replay == NULL) {
+        readpadsdb();
     }
 }
 
@@ -421,12 +433,47 @@ void latchpadevent(const SDL_Event &event) {
     }
 }
 
+namespace {
+
+/* Starts SDL's joysticks again to learn the pads there are now: the pad
+ * that went lets go of all it held, and one that came is read from the
+ * next poll. */
+void reopenpads() {
+    if (current != NULL) {
+        SDL_JoystickClose(current);
+    }
+    current = NULL;
+    pad = NULL;
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0 && SDL_NumJoysticks() > 0) {
+        current = SDL_JoystickOpen(0);
+    }
+    SDL_Event events[16];
+    while (SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_JOYEVENTMASK) > 0) {
+    }
+    memset(&pending, 0, sizeof pending);
+    memset(&latched, 0, sizeof latched);
+}
+
+} // namespace
+
 void pollpad(SDL_Joystick *joy) {
-    if (joy == NULL) {
+    if (!adopted) {
+        adopted = 1;
+        current = joy;
+    }
+    if (padschanged(SDL_GetTicks())) {
+        reopenpads();
+    }
+    if (current == NULL) {
         return;
     }
-    if (joy != pad) {
-        meetpad(joy);
+    if (current != pad) {
+        meetpad(current);
+    }
+    /* The poll updates SDL's pads only when the game has one of its own. */
+    if (joy == NULL) {
+        SDL_JoystickUpdate();
     }
     /* What the update itself has just queued belongs to this poll too. */
     SDL_Event events[16];
@@ -441,7 +488,8 @@ void pollpad(SDL_Joystick *joy) {
 }
 
 int padheld(SDL_Joystick *joy, int button) {
-    if (joy == NULL || joy != pad || button < 0 || button >= BUTTONS) {
+    (void)joy; /* the game's own may have been replaced */
+    if (pad == NULL || button < 0 || button >= BUTTONS) {
         return 0;
     }
     if (gp2x) {

@@ -1,4 +1,5 @@
-/* The pads the game knows without a mapping, by their name and counts of
+/* The pads the game knows without a mapping, by their vendor and product,
+ * by a line of the controller database, or by their name and counts of
  * buttons, axes and hats, each read by the numbering its Linux driver gives
  * it (xpad, hid-sony and hid-playstation, hid-nintendo), or SDL2's own when
  * sdl12-compat runs the game over SDL2's drivers. And --pads, to see what a
@@ -66,6 +67,72 @@ const knownpad KNOWN[] = {
      "a Nintendo Switch Pro Controller (hid-nintendo, d-pad on axes 4 and 5)"},
 };
 const char SDL2LABEL[] = "a game controller numbered by SDL2 (sdl12-compat)";
+
+/* The same pads by their USB vendor and product, whatever name and counts
+ * their driver gives them; the d-pad is on a hat, or on the last axes from
+ * the older joystick interface. */
+struct family {
+    const char *hat, *axes;
+    int dpadaxes; /* the axes the joystick interface counts */
+    const char *label, *onaxes;
+};
+enum { XBOX, PLAYSTATION, SWITCHPRO };
+const family FAMILIES[] = {
+    {XBOXHAT, XBOXAXES, 8, "an Xbox pad", "axes 6 and 7"},
+    {PSHAT, PSAXES, 8, "a PlayStation 4 or 5 pad", "axes 6 and 7"},
+    {SWITCHHAT, SWITCHAXES, 6, "a Nintendo Switch Pro Controller", "axes 4 and 5"},
+};
+const int USB = 0x03;
+struct knownid {
+    int vendor, product, family;
+    int usbonly; /* over Bluetooth its driver numbers it otherwise */
+};
+const knownid KNOWNIDS[] = {
+    {0x045e, 0x028e, XBOX, 1},        /* Xbox 360 */
+    {0x045e, 0x028f, XBOX, 1},        /* Xbox 360, its charging cable */
+    {0x045e, 0x0719, XBOX, 1},        /* Xbox 360 wireless receiver */
+    {0x045e, 0x02d1, XBOX, 1},        /* Xbox One */
+    {0x045e, 0x02dd, XBOX, 1},        /* Xbox One (2015) */
+    {0x045e, 0x02e3, XBOX, 1},        /* Xbox One Elite */
+    {0x045e, 0x02ea, XBOX, 1},        /* Xbox One S */
+    {0x045e, 0x0b00, XBOX, 1},        /* Xbox Elite 2 */
+    {0x045e, 0x0b12, XBOX, 1},        /* Xbox Series X|S */
+    {0x054c, 0x05c4, PLAYSTATION, 0}, /* DualShock 4 */
+    {0x054c, 0x09cc, PLAYSTATION, 0}, /* DualShock 4, second model */
+    {0x054c, 0x0ba0, PLAYSTATION, 0}, /* DualShock 4 wireless adapter */
+    {0x054c, 0x0ce6, PLAYSTATION, 0}, /* DualSense */
+    {0x054c, 0x0df2, PLAYSTATION, 0}, /* DualSense Edge */
+    {0x057e, 0x2009, SWITCHPRO, 0},   /* Switch Pro Controller */
+};
+
+/* SDL2's own drivers under sdl12-compat: no hat, its six axes, and the
+ * buttons of a game controller. */
+int sdl2numbered(int buttons, int axes, int hats) {
+    return hats == 0 && axes == 6 && buttons >= 15 && buttons <= 26;
+}
+
+/* A line naming controls the pad lacks is for another numbering of it (the
+ * joystick interface's, SDL2's own drivers'). */
+int fits(const padmap &m, int buttons, int axes, int hats) {
+    for (int r = 0; r < PADROLES; r++) {
+        const padinput &in = m.roles[r];
+        if ((in.kind == PADBUTTON && in.index >= buttons) ||
+            (in.kind == PADAXIS && in.index >= axes) || (in.kind == PADHAT && in.index >= hats)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+const knownid *knownbyid(const padid &id) {
+    for (size_t i = 0; i < sizeof KNOWNIDS / sizeof KNOWNIDS[0]; i++) {
+        const knownid &k = KNOWNIDS[i];
+        if (k.vendor == id.vendor && k.product == id.product && (!k.usbonly || id.bus == USB)) {
+            return &k;
+        }
+    }
+    return NULL;
+}
 
 /* `word` in `name`, in any case. */
 int contains(const char *name, const char *word, size_t len) {
@@ -166,11 +233,55 @@ const char *knownpadmap(const char *name, int buttons, int axes, int hats, std::
         }
     }
     std::string all = std::string(XBOXWORDS) + "|" + PSWORDS + "|" + SWITCHWORDS;
-    if (named(name, all.c_str()) && hats == 0 && axes == 6 && buttons >= 15 && buttons <= 26) {
+    if (named(name, all.c_str()) && sdl2numbered(buttons, axes, hats)) {
         *label = SDL2LABEL;
         return SDL2PAD;
     }
     return NULL;
+}
+
+void identifypad(const char *name, int buttons, int axes, int hats, padreading *out) {
+    out->mapping.clear();
+    out->label.clear();
+    out->guid.clear();
+    out->line = NULL;
+    padid id;
+    if (findpadid(name, &id)) {
+        out->guid = padguid(id);
+        const knownid *k = knownbyid(id);
+        /* SDL2's numbering is none the database's lines describe. */
+        if (k != NULL && sdl2numbered(buttons, axes, hats)) {
+            out->mapping = SDL2PAD;
+            out->label = SDL2LABEL;
+            return;
+        }
+        const padsdbline *line = findpadsdb(padsdb(), out->guid);
+        padmap m;
+        std::string error;
+        int read = line != NULL && parsepadmap(line->text, &m, &error);
+        if (read && fits(m, buttons, axes, hats)) {
+            out->mapping = line->text;
+            out->line = line;
+            return;
+        }
+        if (line != NULL && !read) {
+            char where[32];
+            snprintf(where, sizeof where, " line %d: ", line->number);
+            complain(printable(line->from) + where + error + "; the line is passed by");
+        }
+        if (k != NULL) {
+            const family &f = FAMILIES[k->family];
+            int onaxes = hats == 0 && axes >= f.dpadaxes;
+            out->mapping = onaxes ? f.axes : f.hat;
+            out->label = std::string(f.label) + ", known by its IDs" +
+                         (onaxes ? std::string(" (d-pad on ") + f.onaxes + ")" : "");
+            return;
+        }
+    }
+    const char *known = knownpadmap(name, buttons, axes, hats, &out->label);
+    if (known != NULL) {
+        out->mapping = known;
+    }
 }
 
 const char *layoutmap(int layout, int buttons, int axes, int hats) {
@@ -214,18 +325,30 @@ void listpads(const std::string &chosen) {
         s.buttons.assign(buttons > 0 ? buttons : 0, 0);
         s.axes.assign(axes > 0 ? axes : 0, 0);
         s.hats.assign(hats > 0 ? hats : 0, 0);
-        std::string label, how;
+        std::string how;
+        padreading r;
+        if (i == 0) {
+            identifypad(name, buttons, axes, hats, &r);
+        }
+        if (!r.guid.empty()) {
+            how = "GUID " + r.guid + "\n       ";
+        }
         if (i > 0) {
             how = "the game reads pad 0 only";
         } else if (!chosen.empty()) {
-            how = "read by the layout chosen in " + chosen;
+            how += "read by the layout chosen in " + chosen;
         } else if (named(name, "gp2x")) {
-            how = "read by the handheld's button numbers";
-        } else if (knownpadmap(name, buttons, axes, hats, &label) != NULL) {
-            how = "read as " + label;
+            how += "read by the handheld's button numbers";
+        } else if (r.line != NULL) {
+            char where[32];
+            snprintf(where, sizeof where, "line %d of ", r.line->number);
+            how += std::string("read by ") + where + printable(r.line->from) + ":\n       " +
+                   printable(r.line->text);
+        } else if (!r.mapping.empty()) {
+            how += "read as " + r.label;
         } else {
-            how = "not a pad the game knows: read as an Xbox pad; give it a mapping with "
-                  "--pad-map or torvanel.pad";
+            how += "not a pad the game knows: read as an Xbox pad; give it a mapping with "
+                   "--pad-map or torvanel.pad";
         }
         text += head + printable(name != NULL ? name : "") + "\", " +
                 padcounts(buttons, axes, hats) + "\n       " + how + "\n";

@@ -21,6 +21,7 @@ options opts;
 settings prefs;      /* torvanel.conf */
 windowstate kept;    /* torvanel.state */
 std::string padfrom; /* what chose the pad's layout, for --pads */
+int keysshown = 0;   /* the keys are said on the terminal at start */
 
 /* The settings file stands where the command line says nothing; the pad's
  * layout it chooses is taken as --pad or --pad-map would be. */
@@ -98,6 +99,8 @@ void startplatform(int argc, char *argv[]) {
     /* Bad input is refused the same with a display or without one. */
     preparedisplay();
     preparepoll();
+    /* Asked before stdout is held back, when it is still the terminal. */
+    keysshown = isatty(STDOUT_FILENO) && !replaying();
     holdlibrarytalk();
 }
 
@@ -111,7 +114,7 @@ unsigned int startseed() {
 
 SDL_Surface *openscreen() {
     startkeys(prefs);
-    if (isatty(STDOUT_FILENO) && !replaying()) {
+    if (keysshown) {
         printf("%s", keyssummary(prefs).c_str());
         fflush(stdout);
     }

@@ -86,7 +86,7 @@ void startrecording(const options &o) {
     if (o.framelog != NULL) {
         if (!beginpending(&framelog, o.framelog)) {
             refuse(std::string("cannot write the frame log ") + o.framelog + ": " +
-                   strerror(errno));
+                   (framelog.why.empty() ? strerror(errno) : framelog.why));
         }
         framelogname = o.framelog;
         /* Line by line, so a script can follow a live run under the

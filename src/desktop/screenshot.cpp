@@ -10,6 +10,8 @@
 
 #include <png.h>
 
+#include "durable.h"
+
 namespace {
 
 const int MAXSHOTS = 9999;
@@ -88,6 +90,13 @@ int writepng(FILE *f, SDL_Surface *picture, char *why, size_t whysize) {
 int savescreenshot(SDL_Surface *picture, const char *dir, std::string *name, std::string *error) {
     if (picture == NULL || picture->format->BytesPerPixel != 2) {
         *error = "no 16-bit picture to save";
+        return 0;
+    }
+    /* By the game's one rule: never through another user's folder link;
+     * O_EXCL never follows a link in a picture's own name. */
+    std::string target, refusal;
+    if (judgefile(dir, &target, &refusal) == FILEREFUSED) {
+        *error = refusal;
         return 0;
     }
     char path[4096];

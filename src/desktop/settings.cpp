@@ -15,6 +15,13 @@ namespace {
 const char KEYSPREFIX[] = "keys.";
 const size_t MAXSETTINGS = 65536;
 
+/* A binary file's first line may be thousands of bytes: a refusal echoes
+ * only its start (its control bytes are escaped where it is shown). */
+std::string shortened(const std::string &s) {
+    const size_t MOST = 40;
+    return s.size() <= MOST ? s : s.substr(0, MOST) + "...";
+}
+
 std::string lineof(const std::string &file, int line) {
     char at[32];
     snprintf(at, sizeof at, ":%d: ", line);
@@ -196,7 +203,7 @@ std::string trimmed(const std::string &s) {
 }
 
 std::string quoted(const std::string &s) {
-    return "\"" + s + "\"";
+    return "\"" + shortened(s) + "\"";
 }
 
 int splitpair(const std::string &text, char separator, std::string *name, std::string *value) {
@@ -254,7 +261,8 @@ int parsesettings(const std::string &text, const std::string &file, settings *ou
     int keylines[ROLES] = {0};
     std::vector<std::string> seen;
     std::vector<int> seenat;
-    size_t start = 0;
+    /* Editors on some systems start a UTF-8 file with a byte-order mark. */
+    size_t start = text.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
     int line = 0;
     std::string l;
     while (nextline(text, &start, &l)) {
@@ -271,12 +279,12 @@ int parsesettings(const std::string &text, const std::string &file, settings *ou
             if (seen[i] == name) {
                 char was[32];
                 snprintf(was, sizeof was, " (line %d)", seenat[i]);
-                *error = lineof(file, line) + name + " is set a second time" + was;
+                *error = lineof(file, line) + shortened(name) + " is set a second time" + was;
                 return 0;
             }
         }
         if (value.empty()) {
-            *error = lineof(file, line) + name + " has no value";
+            *error = lineof(file, line) + shortened(name) + " has no value";
             return 0;
         }
         std::string why;
@@ -306,6 +314,10 @@ int parsesettings(const std::string &text, const std::string &file, settings *ou
 
 void readsettings(const char *path, settings *out) {
     clearsettings(out);
+    std::string target, why;
+    if (judgefile(path, &target, &why) == FILEREFUSED) {
+        refuse(why);
+    }
     int fd = openordinary(path);
     if (fd == NOTORDINARY) {
         refuse(std::string(path) + ": not an ordinary file");
@@ -332,7 +344,10 @@ void readsettings(const char *path, settings *out) {
     }
     close(fd);
     if (text.size() > MAXSETTINGS) {
-        refuse(std::string(path) + ": too large for a settings file");
+        char limit[80];
+        snprintf(limit, sizeof limit, ": too large for a settings file (over %lu bytes)",
+                 (unsigned long)MAXSETTINGS);
+        refuse(std::string(path) + limit);
     }
     std::string error;
     if (!parsesettings(text, path, out, &error)) {

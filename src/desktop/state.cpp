@@ -88,7 +88,7 @@ int savestate(const char *path, const windowstate &s) {
     clearpending(&out);
     if (!beginpending(&out, path) || fwrite(text.data(), 1, text.size(), out.file) != text.size() ||
         !endpending(&out)) {
-        std::string why = strerror(errno);
+        std::string why = out.why.empty() ? strerror(errno) : out.why;
         droppending(&out);
         complain(std::string("the window's size is not kept: cannot write ") + path + ": " + why);
         return 0;

@@ -9,8 +9,8 @@
 
 #include "durable.h"
 #include "gamefiles.h"
+#include "messages.h"
 #include "platform.h"
-#include "printable.h"
 
 base bases[SIDES];
 bullet bullets[SIDES][MAXBULLETS];
@@ -427,6 +427,8 @@ void savehiscore(int score) {
     }
     std::string why;
     if (!savefile(SCOREFILE, bytes, sizeof bytes, &why)) {
-        fprintf(stderr, "torvanel: cannot save the best score: %s\n", printable(why).c_str());
+        complain("cannot save the best score: " + why);
+    } else if (!why.empty()) {
+        complain(why);
     }
 }

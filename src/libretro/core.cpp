@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core.h"
+#include "messages.h"
 #include "printable.h"
 
 #ifndef TORVANEL_VERSION
@@ -46,6 +47,16 @@ int opengame() {
 void closegame() {
     if (gamerunning()) {
         windgame();
+    }
+}
+
+/* What the game tells its player (a save that failed, a file left alone):
+ * the whole line, made printable already. */
+void logcomplaint(const std::string &line) {
+    if (logline != NULL) {
+        logline(RETRO_LOG_WARN, "%s\n", line.c_str());
+    } else {
+        fprintf(stderr, "%s\n", line.c_str());
     }
 }
 
@@ -98,12 +109,14 @@ RETRO_API void retro_init(void) {
     logline = environment != NULL && environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &log)
                   ? log.log
                   : NULL;
+    tellplayerby(logcomplaint);
 }
 
 RETRO_API void retro_deinit(void) {
     closegame();
     dropgame();
     loaded = 0;
+    tellplayerby(NULL);
     logline = NULL;
 }
 

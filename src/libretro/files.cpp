@@ -1,7 +1,8 @@
 /* Where the core keeps its files: the best score in a `torvanel` folder of
  * the frontend's save folder, never in the frontend's current folder; the
  * font from a `torvanel` folder of its system folder when the player put
- * one there, else the one built into the core. */
+ * one there and it passes the desktop's check, else the one built into the
+ * core. Links are followed by the game's one rule (judgefile). */
 #include <errno.h>
 #include <limits.h>
 #include <string.h>
@@ -13,6 +14,7 @@
 
 #include "core.h"
 #include "durable.h"
+#include "fontcheck.h"
 #include "gamefiles.h"
 #include "ttf_memory.h"
 
@@ -53,14 +55,22 @@ void placefiles() {
         keepfilesin(NULL);
     } else {
         std::string folder = saves + "/torvanel";
+        std::string target, why;
         struct stat info;
-        if (mkdir(folder.c_str(), 0700) != 0 &&
-            (errno != EEXIST || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
-            std::string why = errno == EEXIST ? "not a folder" : strerror(errno);
-            tell(RETRO_LOG_WARN, "torvanel: cannot make " + folder + ": " + why +
-                                     ", so the best score cannot be saved");
+        if (judgefile(folder.c_str(), &target, &why) == FILEREFUSED) {
+            /* Another user's link to a folder of the player's. */
+            tell(RETRO_LOG_WARN,
+                 "torvanel: " + why + ", so the best score is kept only while the core runs");
+            keepfilesin(NULL);
+        } else {
+            if (mkdir(folder.c_str(), 0700) != 0 &&
+                (errno != EEXIST || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+                why = errno == EEXIST ? "not a folder" : strerror(errno);
+                tell(RETRO_LOG_WARN, "torvanel: cannot make " + folder + ": " + why +
+                                         ", so the best score cannot be saved");
+            }
+            keepfilesin(folder.c_str());
         }
-        keepfilesin(folder.c_str());
     }
 
     keepfontinmemory(BUILTINNAME, BUILTINFONT, BUILTINFONTSIZE);
@@ -68,10 +78,19 @@ void placefiles() {
     std::string system = frontendfolder(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY);
     if (!system.empty()) {
         std::string own = system + "/torvanel/" + FONTFILE;
-        struct stat info;
-        /* Anything there is the player's: the game says if it is no font. */
-        if (lstat(own.c_str(), &info) == 0) {
-            font = own;
+        std::string target, why;
+        int whose = judgefile(own.c_str(), &target, &why);
+        if (whose == FILEREFUSED) {
+            tell(RETRO_LOG_WARN, "torvanel: " + why + "; the built-in font is used");
+        } else if (whose != NOFILEYET) {
+            /* The game says if it is no ordinary file or no font at all. */
+            std::string wrong = fontfault(own.c_str());
+            if (wrong.empty()) {
+                font = own;
+            } else {
+                tell(RETRO_LOG_WARN, "torvanel: cannot draw with the font " + own + ": " + wrong +
+                                         "; the built-in font is used");
+            }
         }
     }
 }

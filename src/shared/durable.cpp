@@ -133,9 +133,11 @@ void copyowner(int fd, const struct stat &old) {
 }
 
 /* The new bytes go over the old ones first and only then is any excess cut,
- * so the file never holds fewer bytes than either version. */
-int writeinplace(const std::string &target, const unsigned char *bytes, size_t len,
-                 std::string *why) {
+ * so the file never holds fewer bytes than either version. Only over the
+ * file that was judged (`old`), and only while it has one name: another
+ * name's contents must stay as they are. */
+int writeinplace(const std::string &target, const struct stat &old, const unsigned char *bytes,
+                 size_t len, std::string *why) {
     int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         *why = failure(target, errno);
@@ -147,10 +149,9 @@ int writeinplace(const std::string &target, const unsigned char *bytes, size_t l
         *why = target + ": not an ordinary file";
         return 0;
     }
-    /* Only ever over a score file: what took its place meanwhile is kept. */
-    if (info.st_size != 0 && info.st_size != (off_t)len) {
+    if (info.st_dev != old.st_dev || info.st_ino != old.st_ino || info.st_nlink > 1) {
         close(fd);
-        *why = target + ": not a score file; left alone";
+        *why = target + ": changed while it was saved; left alone";
         return 0;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -166,15 +167,15 @@ int writeinplace(const std::string &target, const unsigned char *bytes, size_t l
     return ok;
 }
 
-/* Past this many tries, 10 ms apart, another save is not letting go. */
-const int LOCKTRIES = 1000;
-const int LOCKHELD = -2;
+/* Past this many tries, 10 ms apart (about a second), the save goes on
+ * without the lock: whoever holds it must not hold back the game's end. */
+const int LOCKTRIES = 100;
 
 /* One save at a time in the folder, so each one compares with what the one
  * before it wrote. The folder's lock covers a file not made yet and outlives
  * the rename; where the folder cannot be opened the file itself is locked.
- * Returns the descriptor that holds the lock, -1 when nothing could be
- * locked, or LOCKHELD. */
+ * Returns the descriptor that holds the lock, or -1 when the save goes on
+ * without one (no lock to take, held too long, or a signal came). */
 int lockfor(const std::string &target) {
     int fd = open(folderof(target).c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) {
@@ -189,43 +190,158 @@ int lockfor(const std::string &target) {
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             /* a file system without locks */
-            close(fd);
-            return -1;
-        }
-        struct timespec pause = {0, 10 * 1000 * 1000};
-        nanosleep(&pause, NULL);
-    }
-    close(fd);
-    return LOCKHELD;
-}
-
-/* Follows links the way followlinks does, but only those the player or root
- * made: another user's link in a shared folder may lead to any of the
- * player's files. */
-int followowned(const char *path, std::string *target, std::string *why) {
-    std::string name = path;
-    for (int i = 0; i < MAXLINKS; i++) {
-        struct stat info;
-        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             break;
         }
-        if (info.st_uid != geteuid() && info.st_uid != 0) {
-            char owner[32];
-            snprintf(owner, sizeof owner, "%lu", (unsigned long)info.st_uid);
-            *why = name + ": a link another user (uid " + owner + ") made; not followed";
+        /* A signal (the player ending the program) ends the wait at once. */
+        struct timespec pause = {0, 10 * 1000 * 1000};
+        if (nanosleep(&pause, NULL) != 0) {
+            break;
+        }
+    }
+    close(fd);
+    return -1;
+}
+
+/* A link the player or root made is the player's word; another user's, in a
+ * shared folder, may lead to any of the player's files. */
+int trustedowner(uid_t owner) {
+    return owner == geteuid() || owner == 0;
+}
+
+std::string untrusted(const std::string &name, uid_t owner) {
+    char uid[32];
+    snprintf(uid, sizeof uid, "%lu", (unsigned long)owner);
+    return name + ": a link another user (uid " + uid + ") made; not followed";
+}
+
+/* Splits a name into its parts, pushed last first onto `parts`. */
+void pushparts(const std::string &name, std::vector<std::string> *parts) {
+    std::string::size_type end = name.size();
+    while (end > 0) {
+        std::string::size_type slash = name.rfind('/', end - 1);
+        std::string::size_type start = slash == std::string::npos ? 0 : slash + 1;
+        if (end > start) {
+            parts->push_back(name.substr(start, end - start));
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        end = slash;
+    }
+}
+
+/* Walks the folders a name goes through as the system will, and refuses any
+ * link among them another user made (a planted link to a folder of the
+ * player's). What is not there yet is left for the open to report. */
+int trustedfolders(const std::string &folder, std::string *why) {
+    std::string start = folder;
+    if (start.empty() || start[0] != '/') {
+        std::vector<char> here(PATH_MAX + 1);
+        if (getcwd(&here[0], here.size()) == NULL) {
+            return 1;
+        }
+        start = std::string(&here[0]) + "/" + start;
+    }
+    std::vector<std::string> parts;
+    pushparts(start, &parts);
+    std::string at; /* resolved so far; "" is the root */
+    int links = 0;
+    while (!parts.empty()) {
+        std::string part = parts.back();
+        parts.pop_back();
+        if (part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            at = at.substr(0, at.rfind('/') == std::string::npos ? 0 : at.rfind('/'));
+            continue;
+        }
+        std::string next = at + "/" + part;
+        struct stat info;
+        if (lstat(next.c_str(), &info) != 0) {
+            return 1;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            at = next;
+            continue;
+        }
+        if (!trustedowner(info.st_uid)) {
+            *why = untrusted(next, info.st_uid);
             return 0;
         }
-        name = linkstep(name);
+        std::vector<char> buf(PATH_MAX + 1);
+        ssize_t n = readlink(next.c_str(), &buf[0], buf.size() - 1);
+        if (n <= 0 || ++links > MAXLINKS) {
+            return 1;
+        }
+        std::string to(&buf[0], (size_t)n);
+        if (to[0] == '/') {
+            at = "";
+        }
+        pushparts(to, &parts);
     }
-    *target = name;
     return 1;
 }
 
-/* What is there is a score file, empty or of the score's own size, and the
- * new score beats it: 1 to write, 0 to keep it, -1 (with `why`) to leave it
- * alone. */
-int beatsfile(int fd, const std::string &target, const unsigned char *bytes, size_t len,
-              std::string *why) {
+/* The one rule for every file the game reads or writes: which links lead to
+ * it and whose it is. `name` is placed already. */
+int judge(const std::string &name, std::string *target, std::string *why) {
+    std::string at = name;
+    for (int i = 0; i < MAXLINKS; i++) {
+        struct stat info;
+        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            break;
+        }
+        if (!trustedowner(info.st_uid)) {
+            *why = untrusted(at, info.st_uid);
+            return FILEREFUSED;
+        }
+        at = linkstep(at);
+    }
+    if (!trustedfolders(folderof(at), why)) {
+        return FILEREFUSED;
+    }
+    *target = at;
+    struct stat info;
+    if (lstat(at.c_str(), &info) != 0) {
+        return NOFILEYET;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *why = at + ": not an ordinary file";
+        return NOTORDINARY;
+    }
+    return info.st_uid == geteuid() ? OWNFILE : OTHERSFILE;
+}
+
+/* Reads the 4-byte score a score file holds; 0 with errno if it cannot. */
+int readscore(int fd, int32_t *score) {
+    unsigned char old[4];
+    size_t n = 0;
+    while (n < sizeof old) {
+        ssize_t got = pread(fd, old + n, sizeof old - n, (off_t)n);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            if (got == 0) {
+                errno = EIO;
+            }
+            return 0;
+        }
+        n += (size_t)got;
+    }
+    *score = (int32_t)((uint32_t)old[0] | (uint32_t)old[1] << 8 | (uint32_t)old[2] << 16 |
+                       (uint32_t)old[3] << 24);
+    return 1;
+}
+
+/* Whether the new score goes over what is there: 1 to write, 0 to keep it
+ * (a better score is there), -1 (with `why`) to leave it alone. The player's
+ * own file is replaced whatever it holds, as the game always has (`note`
+ * says when it was no score file); another's only when it is a score file,
+ * empty or of the score's own size. */
+int beatsfile(int fd, const std::string &target, int own, const unsigned char *bytes, size_t len,
+              std::string *why, std::string *note) {
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         *why = target + ": not an ordinary file";
@@ -237,25 +353,19 @@ int beatsfile(int fd, const std::string &target, const unsigned char *bytes, siz
     if (info.st_size != (off_t)len || len != 4) {
         char size[32];
         snprintf(size, sizeof size, "%ld", (long)info.st_size);
+        if (own) {
+            *note = target + " was not a score file (" + size + " bytes, not 4); replaced";
+            return 1;
+        }
         *why = target + ": not a score file (" + size + " bytes, not 4); left alone";
         return -1;
     }
-    unsigned char old[4];
-    size_t n = 0;
-    while (n < sizeof old) {
-        ssize_t got = pread(fd, old + n, sizeof old - n, (off_t)n);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            *why = failure(target, got < 0 ? errno : EIO);
-            return -1;
-        }
-        n += (size_t)got;
+    int32_t before = 0;
+    if (!readscore(fd, &before)) {
+        *why = failure(target, errno);
+        return -1;
     }
     /* Signed little-endian, as the game reads it. */
-    int32_t before = (int32_t)((uint32_t)old[0] | (uint32_t)old[1] << 8 | (uint32_t)old[2] << 16 |
-                               (uint32_t)old[3] << 24);
     int32_t after = (int32_t)((uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 |
                               (uint32_t)bytes[2] << 16 | (uint32_t)bytes[3] << 24);
     return after > before ? 1 : 0;
@@ -288,17 +398,18 @@ int maketemporary(const std::string &target, std::string *temp) {
     return -1;
 }
 
-int savelocked(const std::string &target, const unsigned char *bytes, size_t len,
-               std::string *why) {
-    struct stat old;
-    int exists = lstat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) {
-        *why = failure(target, errno);
+int savelocked(const std::string &target, const unsigned char *bytes, size_t len, std::string *why,
+               std::string *note) {
+    std::string judged;
+    int whose = judge(target, &judged, why);
+    if (whose == FILEREFUSED || whose == NOTORDINARY) {
         return 0;
     }
+    int exists = whose != NOFILEYET;
+    struct stat old;
     if (exists) {
-        if (!S_ISREG(old.st_mode)) {
-            *why = target + ": not an ordinary file";
+        if (lstat(target.c_str(), &old) != 0) {
+            *why = failure(target, errno);
             return 0;
         }
         /* A file the player may not write is kept as it is. */
@@ -311,15 +422,11 @@ int savelocked(const std::string &target, const unsigned char *bytes, size_t len
             *why = failure(target, errno);
             return 0;
         }
-        int beats = beatsfile(fd, target, bytes, len, why);
+        int beats = beatsfile(fd, target, whose == OWNFILE, bytes, len, why, note);
         close(fd);
         if (beats <= 0) {
             /* Another game saved a score at least as good meanwhile. */
             return beats == 0;
-        }
-        /* A rename would break the other names off. */
-        if (old.st_nlink > 1) {
-            return writeinplace(target, bytes, len, why);
         }
     }
 
@@ -328,8 +435,8 @@ int savelocked(const std::string &target, const unsigned char *bytes, size_t len
     if (fd < 0) {
         int error = errno;
         /* The folder takes no new file. */
-        if (exists && refused(error)) {
-            return writeinplace(target, bytes, len, why);
+        if (exists && refused(error) && old.st_nlink == 1) {
+            return writeinplace(target, old, bytes, len, why);
         }
         if (refused(error)) {
             std::string folder = absolute(folderof(target));
@@ -353,9 +460,9 @@ int savelocked(const std::string &target, const unsigned char *bytes, size_t len
         ok = 0;
         error = errno;
         /* A sticky folder: the file is another player's, but writable. */
-        if (exists && refused(error)) {
+        if (exists && refused(error) && old.st_nlink == 1) {
             unlink(temp.c_str());
-            return writeinplace(target, bytes, len, why);
+            return writeinplace(target, old, bytes, len, why);
         }
     }
     if (!ok) {
@@ -374,12 +481,25 @@ void keepfilesin(const char *folder) {
     home = folder != NULL ? folder : "";
 }
 
-int openordinary(const char *path) {
+int judgefile(const char *path, std::string *target, std::string *why) {
     if (homeless(path)) {
-        errno = ENOENT;
+        *why = std::string(path) + ": no folder to keep it in";
+        return FILEREFUSED;
+    }
+    return judge(placed(path), target, why);
+}
+
+int openordinary(const char *path) {
+    std::string target, why;
+    int whose = judgefile(path, &target, &why);
+    if (whose == FILEREFUSED) {
+        errno = homeless(path) ? ENOENT : EACCES;
         return -1;
     }
-    int fd = open(placed(path).c_str(), O_RDONLY | O_NONBLOCK);
+    if (whose == NOTORDINARY) {
+        return NOTORDINARY;
+    }
+    int fd = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         return -1;
     }
@@ -447,22 +567,18 @@ std::string resolvedpath(const char *path) {
 
 int savefile(const char *path, const void *data, size_t len, std::string *why) {
     const unsigned char *bytes = (const unsigned char *)data;
-    if (homeless(path)) {
-        *why = std::string(path) + ": no folder to keep it in";
-        return 0;
-    }
-    std::string target;
-    if (!followowned(placed(path).c_str(), &target, why)) {
+    std::string target, note;
+    int whose = judgefile(path, &target, why);
+    if (whose == FILEREFUSED || whose == NOTORDINARY) {
         return 0;
     }
     int lock = lockfor(target);
-    if (lock == LOCKHELD) {
-        *why = "the folder " + absolute(folderof(target)) + " is held by another program";
-        return 0;
-    }
-    int ok = savelocked(target, bytes, len, why);
+    int ok = savelocked(target, bytes, len, why, &note);
     if (lock >= 0) {
         close(lock);
+    }
+    if (ok) {
+        *why = note;
     }
     return ok;
 }
@@ -480,6 +596,7 @@ void clearpending(pendingfile *p) {
     p->file = NULL;
     p->target.clear();
     p->temp.clear();
+    p->why.clear();
 }
 
 int beginpending(pendingfile *p, const char *path) {
@@ -488,9 +605,17 @@ int beginpending(pendingfile *p, const char *path) {
         errno = ENOENT;
         return 0;
     }
-    p->target = followlinks(path);
+    std::string why;
+    int whose = judgefile(path, &p->target, &why);
     struct stat old;
-    int exists = lstat(p->target.c_str(), &old) == 0;
+    int exists = whose != NOFILEYET && whose != FILEREFUSED && lstat(p->target.c_str(), &old) == 0;
+    if (whose == FILEREFUSED || whose == OTHERSFILE) {
+        /* Only the player's own file is replaced, and only through links
+         * the player or root made. */
+        p->why = whose == OTHERSFILE ? p->target + ": another user's file; left alone" : why;
+        errno = EACCES;
+        return 0;
+    }
     if (exists && !S_ISREG(old.st_mode)) {
         errno = S_ISDIR(old.st_mode) ? EISDIR : EEXIST;
         return 0;

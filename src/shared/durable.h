@@ -4,8 +4,10 @@
  * A new version of a file is written under a temporary name of its own
  * beside it, synced, renamed over it and the folder synced, so at every instant the
  * name holds either the whole old file or the whole new one. A symbolic link
- * is followed: the file it points to is the one updated, and the link stays.
- * The new file gets the old one's mode, and its owner where that may be set. */
+ * the player or root made is followed: the file it points to is the one
+ * updated, and the link stays; another user's link, to the file or to a
+ * folder on the way, is never followed (judgefile). The new file gets the
+ * old one's mode, and its owner where that may be set. */
 #ifndef TORVANEL_DURABLE_H
 #define TORVANEL_DURABLE_H
 
@@ -20,12 +22,26 @@
  * nothing is written. */
 void keepfilesin(const char *folder);
 
-/* What opening an ordinary file for reading returns when a FIFO, a device or
- * a folder is in its place. */
+/* What judgefile finds, and what opening an ordinary file for reading
+ * returns when a FIFO, a device or a folder is in its place (NOTORDINARY). */
+const int FILEREFUSED = -1; /* reached only by a link another user made */
 const int NOTORDINARY = -2;
+const int NOFILEYET = 0;  /* nothing there: a new file would take the name */
+const int OWNFILE = 1;    /* an ordinary file of the player's: may be replaced */
+const int OTHERSFILE = 2; /* another owner's, such as a shared score file */
 
-/* Opens an ordinary file for reading without ever blocking; returns its
- * descriptor, -1 with errno, or NOTORDINARY. */
+/* The one rule every reader and writer of the game's files follows: the
+ * links of the name and of its folders are followed only where the player
+ * or root made them. Sets `target` to the name the file has (links
+ * followed) and returns one of the above, with the reason in `why` for
+ * FILEREFUSED and NOTORDINARY. What may be replaced: the player's own file,
+ * whatever it holds; another owner's only by the best score's save, and only
+ * a score file. */
+int judgefile(const char *path, std::string *target, std::string *why);
+
+/* Opens an ordinary file for reading without ever blocking, by judgefile's
+ * rule; returns its descriptor, -1 with errno (EACCES for another user's
+ * link), or NOTORDINARY. */
 int openordinary(const char *path);
 
 /* Reads up to `len` bytes from the start of an ordinary file without ever
@@ -38,14 +54,17 @@ std::string resolvedpath(const char *path);
 
 /* Saves a best score (`len` bytes, 4 little-endian) in `path` for good,
  * unless the file already holds one at least as good: another game may
- * have saved since this one read it. One save at a time in a folder. Only
- * links the player or root made are followed, and only a score file (empty
- * or 4 bytes) is ever replaced. A file with several names, or in a folder
- * that takes no new file (or no rename) but where the file itself may be
- * written, is updated in place instead: the new bytes over the old, then
- * synced. A file the player may not write is left alone. Returns 1 (saved,
- * or a better score is there already), or 0 with the reason in one line in
- * `why`: the folder, absolute, when it is the folder that takes no new
+ * have saved since this one read it. One save at a time in a folder, but
+ * a lock held for more than about a second (or a signal meanwhile) is not
+ * waited for. The player's own file is replaced whatever it holds; another
+ * owner's only when it is a score file (empty or 4 bytes). A file with one
+ * name, in a folder that takes no new file (or no rename) but where the
+ * file itself may be written, is updated in place instead: the new bytes
+ * over the old, then synced; a file with several names never is, so the
+ * other names keep what they hold. A file the player may not write is left
+ * alone. Returns 1 (saved, or a better score is there already; `why` then
+ * holds a line worth telling or is empty), or 0 with the reason in one line
+ * in `why`: the folder, absolute, when it is the folder that takes no new
  * file. */
 int savefile(const char *path, const void *bytes, size_t len, std::string *why);
 
@@ -59,12 +78,14 @@ struct pendingfile {
     FILE *file;         /* NULL when none is open */
     std::string target; /* the name it will take, links followed */
     std::string temp;   /* its name until then */
+    std::string why;    /* why beginpending refused the target, if it did */
 };
 
 void clearpending(pendingfile *p);
 
 /* Creates the temporary file for `path` and opens `p->file` on it;
- * returns 1, or 0 with errno set. */
+ * returns 1, or 0 with errno set (and `p->why` when judgefile refused the
+ * target: another user's link or file). */
 int beginpending(pendingfile *p, const char *path);
 
 /* Flushes, syncs and closes the file and gives it the target's name.

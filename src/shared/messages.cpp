@@ -8,8 +8,23 @@
 
 #include "printable.h"
 
+namespace {
+
+void (*teller)(const std::string &line) = NULL;
+
+} // namespace
+
+void tellplayerby(void (*tell)(const std::string &line)) {
+    teller = tell;
+}
+
 int complain(const std::string &line) {
-    std::string shown = "torvanel: " + printable(line) + "\n";
+    std::string shown = "torvanel: " + printable(line);
+    if (teller != NULL) {
+        teller(shown);
+        return 1;
+    }
+    shown += "\n";
     return fputs(shown.c_str(), stderr) >= 0 && fflush(stderr) == 0;
 }
 

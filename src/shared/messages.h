@@ -5,9 +5,13 @@
 
 #include <string>
 
-/* "torvanel: " and the line, its names printable, on stderr; 0 if it could
- * not be written. */
+/* "torvanel: " and the line, its names printable, on stderr (or where
+ * tellplayerby sends it); 0 if it could not be written. */
 int complain(const std::string &line);
+/* A machine whose player never sees stderr (the libretro core: the
+ * frontend's log) takes every complaint from now on, the whole line
+ * "torvanel: ..." made printable; NULL is stderr again. */
+void tellplayerby(void (*tell)(const std::string &line));
 /* One line on stderr and status 2: a bad command line or input file. */
 void refuse(const std::string &why);
 /* Prints what the command line asked for (--help, --version, --where) on

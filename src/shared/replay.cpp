@@ -247,7 +247,8 @@ int replaywriter::open(const char *path, std::string *error) {
     }
     name = path;
     if (!beginpending(&out, path)) {
-        *error = std::string("cannot write the replay ") + path + ": " + strerror(errno);
+        *error = std::string("cannot write the replay ") + path + ": " +
+                 (out.why.empty() ? strerror(errno) : out.why);
         return 0;
     }
     count = 0;

@@ -226,6 +226,31 @@ int TTF_FontHeight(const TTF_Font *font) {
     return font->height;
 }
 
+int TTF_GlyphMetrics(TTF_Font *font, Uint16 ch, int *minx, int *maxx, int *miny, int *maxy,
+                     int *advance) {
+    if (ch > 255 || !loadglyph(font, (unsigned char)ch, 0)) {
+        SDL_SetError("Couldn't find glyph");
+        return -1;
+    }
+    const glyph *g = &font->glyphs[ch];
+    if (minx != NULL) {
+        *minx = g->minx;
+    }
+    if (maxx != NULL) {
+        *maxx = g->maxx;
+    }
+    if (miny != NULL) {
+        *miny = g->miny;
+    }
+    if (maxy != NULL) {
+        *maxy = g->maxy;
+    }
+    if (advance != NULL) {
+        *advance = g->advance;
+    }
+    return 0;
+}
+
 SDL_Surface *TTF_RenderText_Blended(TTF_Font *font, const char *text, SDL_Color fg) {
     const unsigned char *latin1 = (const unsigned char *)text;
     int width, height;
@@ -243,7 +268,6 @@ SDL_Surface *TTF_RenderText_Blended(TTF_Font *font, const char *text, SDL_Color 
     }
     Uint32 *pixels = (Uint32 *)surface->pixels;
     int stride = surface->pitch / 4;
-    Uint32 *end = pixels + stride * surface->h;
     Uint32 colour = ((Uint32)fg.r << 16) | ((Uint32)fg.g << 8) | fg.b;
     /* Transparent in the text's colour; overlapping ink adds up bitwise. */
     SDL_FillRect(surface, NULL, colour);
@@ -266,15 +290,20 @@ SDL_Surface *TTF_RenderText_Blended(TTF_Font *font, const char *text, SDL_Color 
             x -= g->minx;
         }
         first = 0;
+        /* A damaged glyph may reach outside the box on either side: only
+         * what falls inside it is drawn. */
+        int left = x + g->minx;
+        int skip = left < 0 ? -left : 0;
+        int count = left + w > surface->w ? surface->w - left : w;
         for (int row = 0; row < g->rows; row++) {
             int y = row + g->yoffset;
             if (y < 0 || y >= surface->h) {
                 continue;
             }
-            Uint32 *out = pixels + y * stride + x + g->minx;
+            Uint32 *out = pixels + y * stride + left;
             const unsigned char *in = g->coverage + g->pitch * row;
-            for (int col = w; col > 0 && out < end; col--) {
-                *out++ |= colour | ((Uint32)*in++ << 24);
+            for (int col = skip; col < count; col++) {
+                out[col] |= colour | ((Uint32)in[col] << 24);
             }
         }
         x += g->advance;

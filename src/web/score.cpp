@@ -42,9 +42,13 @@ EM_JS(int, restored, (void), { return Module.torvanelSynced; })
  * tab of the page may have stored one since this tab read its own. The
  * stored record is read and written in one transaction, and the browser
  * runs one such transaction at a time across tabs. The record is IDBFS's
- * own, so the next start brings it in as before. What is kept is mirrored
- * in the stored folder and, when it is another tab's better score, in the
- * game's own file, which the next game reads. */
+ * own, so the next start brings it in as before; a record of any other
+ * size than a score's is no score and is replaced. What is kept is
+ * mirrored in the stored folder and, when it is another tab's better score,
+ * in the game's own file, which the next game reads. A transaction that
+ * fails or is aborted (a full storage quota) is said once, on the page and
+ * in the console; the tab keeps the best in its own file and tries again a
+ * few seconds later (storeagain). */
 EM_JS(void, storebest,
       (const unsigned char *bytes, int size, const char *gamefile, const char *storedfile), {
           var score = HEAPU8.slice(bytes, bytes + size);
@@ -57,11 +61,35 @@ EM_JS(void, storebest,
               return !old || old.length != 4 || b.length != 4 || value(b) > value(old);
           }
           Module.torvanelStoring = (Module.torvanelStoring || 0) + 1;
+          var finished = false;
           function done(err, kept) {
+              if (finished) {
+                  return;
+              }
+              finished = true;
               Module.torvanelStoring--;
               if (err) {
-                  console.error("torvanel: the best score cannot be stored: " + err);
+                  var line = "torvanel: the best score cannot be stored in the browser (" + err +
+                             "); this tab keeps it and tries again";
+                  if (!Module.torvanelUnstored) {
+                      console.error(line);
+                      var note = document.createElement("p");
+                      note.id = "torvanel-unstored";
+                      note.setAttribute("role", "status");
+                      note.textContent = line;
+                      document.body.appendChild(note);
+                  }
+                  Module.torvanelUnstored = line;
+                  setTimeout(
+                      function() { Module.torvanelStoreAgain = 1; }, 3000);
                   return;
+              }
+              if (Module.torvanelUnstored) {
+                  Module.torvanelUnstored = null;
+                  var shown = document.getElementById("torvanel-unstored");
+                  if (shown) {
+                      shown.remove();
+                  }
               }
               try {
                   FS.writeFile(stored, kept);
@@ -83,19 +111,20 @@ EM_JS(void, storebest,
                   var transaction;
                   try {
                       transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+                      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+                      var read = store.get(key);
+                      read.onsuccess = function() {
+                          var old = read.result && read.result.contents;
+                          if (beats(score, old)) {
+                              store.put({timestamp : new Date(), mode : 33206, contents : score},
+                                        key);
+                          } else {
+                              kept = new Uint8Array(old);
+                          }
+                      };
                   } catch (e) {
                       return done(e);
                   }
-                  var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
-                  var read = store.get(key);
-                  read.onsuccess = function() {
-                      var old = read.result && read.result.contents;
-                      if (beats(score, old)) {
-                          store.put({timestamp : new Date(), mode : 33206, contents : score}, key);
-                      } else {
-                          kept = new Uint8Array(old);
-                      }
-                  };
                   transaction.oncomplete = function() {
                       done(null, kept);
                   };
@@ -103,8 +132,19 @@ EM_JS(void, storebest,
                       e.preventDefault();
                       done(transaction.error || "the transaction failed");
                   };
+                  /* A full quota aborts the transaction as it commits. */
+                  transaction.onabort = function() {
+                      done(transaction.error || "the transaction was aborted");
+                  };
               });
       })
+
+/* 1 once a store that failed may be tried again; cleared by asking. */
+EM_JS(int, storeagain, (void), {
+    var again = Module.torvanelStoreAgain ? 1 : 0;
+    Module.torvanelStoreAgain = 0;
+    return again;
+})
 
 ENDPAGESCRIPTS
 
@@ -189,6 +229,10 @@ void storescore() {
     sincecheck = 0;
     if (!started) {
         return;
+    }
+    /* The last store failed: the file is stored again, as if new. */
+    if (storeagain()) {
+        knownexists = 0;
     }
     unsigned char bytes[MAXBYTES];
     long n = readall(SCOREFILE, bytes);

@@ -164,4 +164,73 @@ TEST(PadMap, WhenAControlCountsAsHeld) {
             << describe(c.in) << " reading " << c.reading;
 }
 
+// The GUID SDL2 makes of a device's IDs, byte for byte as the database
+// writes it; a device with no vendor or product is known by its name.
+TEST(PadsDatabase, TheGuidIsSdl2s) {
+    padid xbox = {0x03, 0x045e, 0x028e, 0x0114, "Microsoft X-Box 360 pad"};
+    EXPECT_EQ(padguid(xbox), "030000005e0400008e02000014010000");
+    padid ds4 = {0x05, 0x054c, 0x09cc, 0x8100, "Wireless Controller"};
+    EXPECT_EQ(padguid(ds4), "050000004c050000cc09000000810000");
+    padid noids = {0x19, 0, 0, 0, "GP2X pad of many words"};
+    EXPECT_EQ(padguid(noids), "190000004750325820706164206f6600");
+}
+
+// Which lines are kept, and which one a pad finds.
+TEST(PadsDatabase, LinesForLinuxAreFoundAsSdl2FindsThem) {
+    const std::string text =
+        "# Game Controller DB for SDL\r\n"
+        "\r\n"
+        "03000000de280000ff11000000000000,Steam Virtual Gamepad,a:b0,platform:Windows,\r\n"
+        "050000004c050000cc09000000810000,PS4 Controller,a:b0,start:b9,platform:Linux,\r\n"
+        "030000005e0400008e02000000000000,Xbox 360 any version,a:b1,platform:Linux,\n"
+        "030000005e0400008e02000014010000,Xbox 360,a:b0,platform:Linux,\n"
+        "030012345E0400008E02000010010000,Xbox 360 with a checksum,a:b2,platform:Linux,\n"
+        "xinput,XInput Controller,a:b0,platform:Linux,\n"
+        "03000000790000001100000010010000,Retrolink,a:b2,\n"
+        "03000000790000001100000010010000\n"
+        "0300000079000000110000001001000,one digit short,a:b0,\n"
+        "03000000790000001100000010010000,Retrolink again,a:b3,";
+    std::vector<padsdbline> db;
+    std::string error;
+    ASSERT_TRUE(parsepadsdb(text, "gamecontrollerdb.txt", &db, &error)) << error;
+    struct Case {
+        const char *guid, *name; // nullptr: none found
+        int line;
+    } cases[] = {
+        {"050000004c050000cc09000000810000", "PS4 Controller", 4},
+        {"050000004c050000cc09000000010000", nullptr, 0},    // another version, no line for any
+        {"030000005e0400008e02000014010000", "Xbox 360", 6}, // its version before any version
+        {"030000005e0400008e02000099990000", "Xbox 360 any version", 5},
+        {"030000005e0400008e02000010010000", "Xbox 360 with a checksum", 7},
+        {"03000000790000001100000010010000", "Retrolink", 9}, // no platform: every one; first
+        {"03000000de280000ff11000000000000", nullptr, 0},     // another system's
+        {"not a guid", nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.guid);
+        const padsdbline *found = findpadsdb(db, c.guid);
+        if (c.name == nullptr) {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(splitfields(found->text)[1], c.name);
+        EXPECT_EQ(found->number, c.line);
+        EXPECT_EQ(found->from, "gamecontrollerdb.txt");
+    }
+}
+
+TEST(PadsDatabase, AFileTooBigOrALineTooLongIsRefusedWhole) {
+    std::vector<padsdbline> db;
+    std::string error;
+    std::string line = "03000000790000001100000010010000,Retrolink,a:b2,\n";
+    std::string longest = line + std::string(PADSDBLINELIMIT, 'x') + "\n";
+    EXPECT_TRUE(parsepadsdb(longest, "f", &db, &error)) << error;
+    EXPECT_FALSE(parsepadsdb(line + std::string(PADSDBLINELIMIT + 1, 'x'), "f", &db, &error));
+    EXPECT_EQ(error, "line 2 is over 4096 characters, longer than any mapping");
+    EXPECT_FALSE(parsepadsdb(std::string(PADSDBLIMIT + 1, '\n'), "f", &db, &error));
+    EXPECT_EQ(error, "is over 4 MiB, far more than the whole database");
+    EXPECT_EQ(db.size(), 1u) << "nothing kept from a file refused";
+}
+
 } // namespace

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "printable.h"
+#include "support.h"
+
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -149,6 +155,8 @@ TEST(Settings, WhatCannotBeTakenIsRefusedInOneLine) {
         {"scale =\n", "torvanel.conf:1: scale has no value"},
         {"scale = 2\nfullscreen = no\nscale = 3\n",
          "torvanel.conf:3: scale is set a second time (line 1)"},
+        {"\xef\xbb\xbfscale = 9\n", "torvanel.conf:1: scale wants a whole number from 1 to 8 or "
+                                    "\"auto\", not \"9\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -157,6 +165,57 @@ TEST(Settings, WhatCannotBeTakenIsRefusedInOneLine) {
         EXPECT_FALSE(parsesettings(c.text, "torvanel.conf", &s, &error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+// A binary file's first line is echoed only in part, its control bytes
+// escaped; a byte-order mark an editor put first is skipped.
+TEST(Settings, ARefusalQuotesOnlyAShortPieceOfTheLine) {
+    std::string binary = "\x7f"
+                         "ELF\x02\x01\x01" +
+                         std::string(60000, '\x01');
+    settings s;
+    std::string error;
+    EXPECT_FALSE(parsesettings(binary + "\n", "torvanel.conf", &s, &error));
+    EXPECT_EQ(
+        printable(error), "torvanel.conf:1: \"\\x7fELF\\x02\\x01\\x01" + [] {
+            std::string ones;
+            for (int i = 0; i < 33; i++)
+                ones += "\\x01";
+            return ones;
+        }() + "...\" is not \"name = value\"");
+    EXPECT_TRUE(parsesettings("\xef\xbb\xbf# mine\nscale = 2\n", "torvanel.conf", &s, &error))
+        << error;
+    EXPECT_EQ(s.scale, 2);
+}
+
+// The window's state and the settings by the game's one rule: another
+// user's link in a shared folder is neither written through nor read.
+TEST(WindowState, AnotherUsersLinkIsNeitherWrittenThroughNorRead) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to plant another user's link";
+    support::ScratchDir dir(false);
+    std::filesystem::permissions(".", std::filesystem::perms(01777));
+    std::ofstream("notes.txt") << "window = 640x480\nfullscreen = yes\n";
+    for (const char *name : {"torvanel.state", "torvanel.conf"}) {
+        std::filesystem::create_symlink("notes.txt", name);
+        ASSERT_EQ(lchown(name, 12345, 12345), 0);
+    }
+    windowstate kept;
+    loadstate("torvanel.state", &kept);
+    EXPECT_EQ(kept.width, 0) << "read through the link";
+    windowstate now = {800, 600, 0};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(savestate("torvanel.state", now), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "torvanel: the window's size is not kept: cannot write torvanel.state: "
+              "torvanel.state: a link another user (uid 12345) made; not followed\n");
+    EXPECT_EQ(support::readtext("notes.txt"), "window = 640x480\nfullscreen = yes\n");
+    settings s;
+    EXPECT_EXIT(readsettings("torvanel.conf", &s), testing::ExitedWithCode(2),
+                "torvanel.conf: a link another user \\(uid 12345\\) made; not followed");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              3);
 }
 
 TEST(WindowState, WhatTheGameWroteComesBack) {

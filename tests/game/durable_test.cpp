@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -151,6 +154,7 @@ TEST_F(SaveFile, LinksModesAndFoldersAsAPlayerMeetsThem) {
         uid_t user;
         bool saved;
         std::function<void(const Saved &)> check; // as root, after the save
+        const char *name = "torvanel.sco";
     } cases[] = {
         {"a symbolic link: its target is updated, the link stays",
          [] {
@@ -167,7 +171,7 @@ TEST_F(SaveFile, LinksModesAndFoldersAsAPlayerMeetsThem) {
              EXPECT_FALSE(fs::exists("data/real.sco.tmp"));
              EXPECT_FALSE(fs::exists("torvanel.sco.tmp"));
          }},
-        {"a hard link: both names see the new score",
+        {"a hard link: the name is replaced, the other name keeps what it held",
          [] {
              writefile("torvanel.sco", {9, 0, 0, 0});
              fs::create_hard_link("torvanel.sco", "other.sco");
@@ -176,9 +180,36 @@ TEST_F(SaveFile, LinksModesAndFoldersAsAPlayerMeetsThem) {
          },
          NOBODY, true,
          [](const Saved &) {
-             EXPECT_EQ(readfile("other.sco"), Bytes({1, 2, 0, 0}));
-             EXPECT_EQ(statof("torvanel.sco").st_nlink, 2u);
-             EXPECT_EQ(statof("torvanel.sco").st_uid, 0u);
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0}));
+             EXPECT_EQ(readfile("other.sco"), Bytes({9, 0, 0, 0}));
+             EXPECT_EQ(statof("other.sco").st_nlink, 1u);
+             EXPECT_TRUE(onlyentries({"torvanel.sco", "other.sco"}));
+         }},
+        {"a hard link in a closed folder is never written in place",
+         [] {
+             writefile("torvanel.sco", {9, 0, 0, 0});
+             fs::create_hard_link("torvanel.sco", "other.sco");
+             fs::permissions("torvanel.sco", fs::perms(0666));
+             fs::permissions(".", fs::perms(0755));
+         },
+         NOBODY, false,
+         [](const Saved &) {
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({9, 0, 0, 0}));
+             EXPECT_EQ(readfile("other.sco"), Bytes({9, 0, 0, 0}));
+         }},
+        {"a hard link another user planted to the player's file in a sticky folder",
+         [] {
+             fs::create_directory("home");
+             writefile("home/notes.txt", {'n', 'o', 't', 'e', 's'});
+             chown("home", NOBODY, NOBODY);
+             chown("home/notes.txt", NOBODY, NOBODY);
+             fs::create_hard_link("home/notes.txt", "torvanel.sco");
+             fs::permissions(".", fs::perms(01777));
+         },
+         NOBODY, true,
+         [](const Saved &) {
+             EXPECT_EQ(readfile("home/notes.txt"), Bytes({'n', 'o', 't', 'e', 's'}));
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0}));
          }},
         {"the mode is kept (0666 stays writable for the other players)",
          [] {
@@ -289,7 +320,7 @@ TEST_F(SaveFile, LinksModesAndFoldersAsAPlayerMeetsThem) {
              EXPECT_EQ(readfile("home/photo.jpg"), Bytes(100, 0));
              EXPECT_EQ(s.why, "torvanel.sco: a link another user (uid 12345) made; not followed");
          }},
-        {"the player's own link to a file that is no score file",
+        {"the player's own link to a file that is no score file: the player meant it",
          [] {
              writefile("photo.jpg", Bytes(100, 0));
              chown("photo.jpg", NOBODY, NOBODY);
@@ -297,24 +328,59 @@ TEST_F(SaveFile, LinksModesAndFoldersAsAPlayerMeetsThem) {
              lchown("torvanel.sco", NOBODY, NOBODY);
              fs::permissions(".", fs::perms(0777));
          },
-         NOBODY, false,
+         NOBODY, true,
          [](const Saved &s) {
-             EXPECT_EQ(readfile("photo.jpg"), Bytes(100, 0));
-             EXPECT_EQ(s.why, "photo.jpg: not a score file (100 bytes, not 4); left alone");
+             EXPECT_EQ(readfile("photo.jpg"), Bytes({1, 2, 0, 0}));
+             EXPECT_EQ(s.why, "photo.jpg was not a score file (100 bytes, not 4); replaced");
+             EXPECT_TRUE(fs::is_symlink("torvanel.sco"));
              EXPECT_TRUE(onlyentries({"torvanel.sco", "photo.jpg"}));
          }},
-        {"a hard link to a file that is no score file",
+        {"another owner's file that is no score file is left alone",
          [] {
-             writefile("photo.jpg", {9, 0, 0, 0, 0xee, 0xee});
-             chown("photo.jpg", NOBODY, NOBODY);
-             fs::create_hard_link("photo.jpg", "torvanel.sco");
-             fs::permissions(".", fs::perms(0777));
+             writefile("torvanel.sco", {'a', 'b', 'c'});
+             fs::permissions("torvanel.sco", fs::perms(0666));
+             fs::permissions(".", fs::perms(01777));
          },
          NOBODY, false,
          [](const Saved &s) {
-             EXPECT_EQ(readfile("photo.jpg"), Bytes({9, 0, 0, 0, 0xee, 0xee}));
-             EXPECT_EQ(s.why, "torvanel.sco: not a score file (6 bytes, not 4); left alone");
+             EXPECT_EQ(readfile("torvanel.sco"), Bytes({'a', 'b', 'c'}));
+             EXPECT_EQ(s.why, "torvanel.sco: not a score file (3 bytes, not 4); left alone");
+             EXPECT_TRUE(onlyentries({"torvanel.sco"}));
          }},
+        {"another user's link to the player's folder is not followed",
+         [] {
+             fs::create_directory("home");
+             writefile("home/torvanel.sco", {9, 0, 0, 0});
+             chown("home", NOBODY, NOBODY);
+             chown("home/torvanel.sco", NOBODY, NOBODY);
+             fs::create_directory("shared");
+             fs::permissions("shared", fs::perms(01777));
+             fs::create_symlink("../home", "shared/game");
+             lchown("shared/game", OTHER, OTHER);
+         },
+         NOBODY, false,
+         [](const Saved &s) {
+             EXPECT_EQ(readfile("home/torvanel.sco"), Bytes({9, 0, 0, 0}));
+             EXPECT_NE(s.why.find("/case/shared/game: a link another user (uid 12345) made; "
+                                  "not followed"),
+                       std::string::npos)
+                 << s.why;
+         },
+         "shared/game/torvanel.sco"},
+        {"the player's own link to a folder is followed",
+         [] {
+             fs::create_directory("home");
+             writefile("home/torvanel.sco", {9, 0, 0, 0});
+             chown("home", NOBODY, NOBODY);
+             chown("home/torvanel.sco", NOBODY, NOBODY);
+             fs::create_symlink("home", "game");
+             lchown("game", NOBODY, NOBODY);
+         },
+         NOBODY, true,
+         [](const Saved &) {
+             EXPECT_EQ(readfile("home/torvanel.sco"), Bytes({1, 2, 0, 0}));
+         },
+         "game/torvanel.sco"},
         {"a sticky folder the player owns",
          [] {
              writefile("torvanel.sco", {9, 0, 0, 0});
@@ -351,12 +417,122 @@ TEST_F(SaveFile, LinksModesAndFoldersAsAPlayerMeetsThem) {
         fs::create_directory("case");
         fs::current_path("case");
         c.setup();
-        Saved saved = saveas(c.user, {1, 2, 0, 0});
+        Saved saved = saveas(c.user, {1, 2, 0, 0}, c.name);
         EXPECT_EQ(saved.ok, c.saved) << saved.why;
         c.check(saved);
         fs::current_path("..");
         fs::remove_all("case");
     }
+}
+
+// The player's own score file is replaced whatever it holds, as the game has
+// always done; only a file of another owner is judged by its size.
+TEST_F(SaveFile, ThePlayersOwnFileOfAnySizeTakesABetterScore) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    fs::permissions(".", fs::perms(0777));
+    const Bytes garbage = {'#', '!', '/', 'b', 'i', 'n', '\n', 0xff, 0, 7};
+    for (size_t size : {0, 1, 2, 3, 5, 10, 100}) {
+        SCOPED_TRACE(size);
+        Bytes old(garbage.begin(), garbage.begin() + std::min(size, garbage.size()));
+        old.resize(size, 0xee);
+        writefile("torvanel.sco", old);
+        chown("torvanel.sco", NOBODY, NOBODY);
+        Saved saved = saveas(NOBODY, {1, 2, 0, 0});
+        EXPECT_TRUE(saved.ok) << saved.why;
+        EXPECT_EQ(readfile("torvanel.sco"), Bytes({1, 2, 0, 0}));
+        EXPECT_EQ(statof("torvanel.sco").st_uid, NOBODY);
+        if (size == 0)
+            EXPECT_EQ(saved.why, "");
+        else
+            EXPECT_EQ(saved.why, "torvanel.sco was not a score file (" + std::to_string(size) +
+                                     " bytes, not 4); replaced");
+        EXPECT_TRUE(onlyentries({"torvanel.sco"}));
+    }
+}
+
+// Reading and every other writer follow the same rule as the save: another
+// user's link is never followed, to the file or to its folder, and only the
+// player's own file is replaced by a recording, a frame log or the state.
+TEST_F(SaveFile, ReadersAndPendingFilesFollowTheSameRule) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    fs::permissions(".", fs::perms(01777));
+    fs::create_directory("home");
+    writefile("home/notes.txt", {'1', '2', '3', '4', '5'});
+    fs::create_symlink("home/notes.txt", "torvanel.sco");
+    lchown("torvanel.sco", OTHER, OTHER);
+    fs::create_symlink("home", "linked");
+    lchown("linked", OTHER, OTHER);
+    writefile("others.rpl", {'o'});
+    chown("others.rpl", OTHER, OTHER);
+    fs::create_symlink("home/notes.txt", "mine.txt");
+
+    unsigned char got[4] = {};
+    EXPECT_EQ(readstart("torvanel.sco", got, sizeof got), -1) << "not shown as the best";
+    EXPECT_EQ(readstart("linked/notes.txt", got, sizeof got), -1);
+    EXPECT_EQ(readstart("mine.txt", got, sizeof got), 4) << "root's own link";
+    std::string target, why;
+    EXPECT_EQ(judgefile("torvanel.sco", &target, &why), FILEREFUSED);
+    EXPECT_EQ(why, "torvanel.sco: a link another user (uid 12345) made; not followed");
+    EXPECT_EQ(judgefile("others.rpl", &target, &why), OTHERSFILE);
+    EXPECT_EQ(judgefile("home", &target, &why), NOTORDINARY);
+    EXPECT_EQ(judgefile("new.rpl", &target, &why), NOFILEYET);
+    EXPECT_EQ(judgefile("mine.txt", &target, &why), OWNFILE);
+    EXPECT_EQ(target, "home/notes.txt");
+
+    for (const char *name : {"torvanel.sco", "linked/notes.txt", "others.rpl"}) {
+        SCOPED_TRACE(name);
+        pendingfile p;
+        EXPECT_FALSE(beginpending(&p, name));
+        EXPECT_FALSE(p.why.empty());
+    }
+    EXPECT_EQ(readfile("home/notes.txt"), Bytes({'1', '2', '3', '4', '5'}));
+    EXPECT_EQ(readfile("others.rpl"), Bytes({'o'}));
+    EXPECT_TRUE(onlyentries({"home", "torvanel.sco", "linked", "others.rpl", "mine.txt"}));
+}
+
+// Whoever holds the folder's lock holds back a save for about a second, no
+// more; a signal ends the wait at once.
+TEST_F(SaveFile, AHeldLockIsWaitedForAboutASecondAtMost) {
+    writefile("torvanel.sco", {9, 0, 0, 0});
+    int held = open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        flock(held, LOCK_EX);
+        pause();
+        _exit(0);
+    }
+    close(held);
+    usleep(100 * 1000);
+    auto began = std::chrono::steady_clock::now();
+    Saved saved = saveas(0, {50, 0, 0, 0});
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_TRUE(saved.ok) << saved.why;
+    EXPECT_EQ(readfile("torvanel.sco"), Bytes({50, 0, 0, 0}));
+    EXPECT_LT(took, 5.0) << "the save waits for the lock only about a second";
+
+    pid_t saver = fork();
+    if (saver == 0) {
+        struct sigaction action = {};
+        action.sa_handler = [](int) {};
+        sigaction(SIGUSR1, &action, nullptr);
+        std::string why;
+        unsigned char bytes[4] = {60, 0, 0, 0};
+        _exit(savefile("torvanel.sco", bytes, 4, &why) ? 0 : 1);
+    }
+    usleep(100 * 1000);
+    began = std::chrono::steady_clock::now();
+    kill(saver, SIGUSR1);
+    int status = 0;
+    waitpid(saver, &status, 0);
+    took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_LT(took, 3.0) << "a signal ends the wait";
+    EXPECT_EQ(readfile("torvanel.sco"), Bytes({60, 0, 0, 0}));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
 }
 
 // A machine that may not move the process's current folder keeps its files

@@ -81,6 +81,38 @@ TEST_F(ScoreFile, ZeroNeverCreatesTheFile) {
     EXPECT_FALSE(fs::exists("torvanel.sco"));
 }
 
+// A short or damaged file of the player's is read as far as it goes and
+// then replaced whole by a better score, game after game.
+TEST_F(ScoreFile, AShortOrDamagedFileTakesTheNextBetterScore) {
+    struct Case {
+        const char *what;
+        Bytes bytes;
+        int read, saved; // read from a hiscore of 0x100, then a game scores `saved`
+    } cases[] = {
+        {"two bytes", {0x20, 0x00}, 0x20, 0x21},
+        {"one byte", {0x05}, 0x105, 0x106},
+        {"three bytes", {0x01, 0x02, 0x00}, 0x201, 0x300},
+        {"a long text", {'h', 'i', 0, 0, 'x', 'y', 'z'}, 0x6968, 0x7000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writefile("torvanel.sco", c.bytes);
+        hiscore = 0x100;
+        gethiscore();
+        EXPECT_EQ(hiscore, c.read);
+        testing::internal::CaptureStderr();
+        savehiscore(c.saved);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "torvanel: torvanel.sco was not a score file (" + std::to_string(c.bytes.size()) +
+                      " bytes, not 4); replaced\n");
+        unsigned v = unsigned(c.saved);
+        EXPECT_EQ(readfile("torvanel.sco"),
+                  Bytes({Uint8(v), Uint8(v >> 8), Uint8(v >> 16), Uint8(v >> 24)}));
+        savehiscore(c.saved + 1);
+        EXPECT_EQ(readfile("torvanel.sco")[0], Uint8(v + 1)) << "and the game after";
+    }
+}
+
 // The file's own faults (links, modes, folders, crashes) are durable_test's.
 TEST_F(ScoreFile, ASaveThatFailsSaysWhyInOneLineAndTheGameKeepsTheScore) {
     ASSERT_EQ(mkfifo("torvanel.sco", 0666), 0);

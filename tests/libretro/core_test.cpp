@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -195,6 +196,7 @@ TEST_F(CoreTest, DescribesItselfAsTheInfoFileDoes) {
     std::string text = support::readtext(TORVANEL_CORE_INFO);
     EXPECT_NE(text.find("supported_extensions = \"rpl\""), std::string::npos);
     EXPECT_NE(text.find("supports_no_game = \"true\""), std::string::npos);
+    EXPECT_NE(text.find("license = \"MIT\""), std::string::npos) << "as the game everywhere";
     EXPECT_NE(text.find("display_version = \"" + std::string(info.library_version) + "\""),
               std::string::npos);
 }
@@ -369,6 +371,102 @@ TEST_F(CoreTest, TheSystemFolderFontIsTheOneRead) {
                 << frontend::state.logtext();
         }
     }
+}
+
+// The game's font with every glyph's left side bearing moved far left, as
+// a damaged byte may: each glyph then reaches outside its place.
+std::vector<unsigned char> fontreachingleft() {
+    std::vector<unsigned char> font = support::readfile(TORVANEL_FONT_PATH);
+    auto u16 = [&](size_t at) { return unsigned(font[at] << 8 | font[at + 1]); };
+    auto u32 = [&](size_t at) { return size_t(u16(at)) << 16 | u16(at + 2); };
+    size_t hhea = 0, hmtx = 0;
+    for (unsigned i = 0; i < u16(4); i++) {
+        std::string tag(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i);
+        if (tag == "hhea")
+            hhea = u32(12 + 16 * i + 8);
+        if (tag == "hmtx")
+            hmtx = u32(12 + 16 * i + 8);
+    }
+    for (unsigned g = 0; hhea != 0 && hmtx != 0 && g < u16(hhea + 34); g++) {
+        font[hmtx + 4 * g + 2] = 0xf4; // -3000
+        font[hmtx + 4 * g + 3] = 0x48;
+    }
+    return font;
+}
+
+// A font of the player's that would make the text drawing write outside its
+// picture gets the desktop's check: said in the log, and the built-in font
+// plays instead.
+TEST_F(CoreTest, ADamagedFontOfThePlayersIsSaidAndTheBuiltInOnePlays) {
+    fs::path own = system / "torvanel" / "torvanel.ttf";
+    fs::create_directories(own.parent_path());
+    support::writefile(own, fontreachingleft());
+    Recording g = golden("lost");
+    ASSERT_TRUE(load(content(g.script))) << frontend::state.logtext();
+    rununtilshutdown(long(g.script.polls()) + 100);
+    expectframes(g.frames, frontend::state.frames);
+    EXPECT_NE(frontend::state.logtext().find("torvanel: cannot draw with the font " + own.string() +
+                                             ": the glyph"),
+              std::string::npos)
+        << frontend::state.logtext();
+    EXPECT_NE(frontend::state.logtext().find("; the built-in font is used"), std::string::npos);
+}
+
+// The score file as the game always kept it: a short file of the player's is
+// read as far as it goes and replaced whole by a better score; what the
+// save cannot do is said in the frontend's log, not on stderr.
+TEST_F(CoreTest, TheScoreFileIsKeptAsTheGameAlwaysKeptIt) {
+    Recording g = golden("lost");
+    std::string run = content(g.script);
+    fs::path sco = save / "torvanel" / "torvanel.sco";
+    fs::create_directories(sco.parent_path());
+    for (const std::vector<unsigned char> &old :
+         {std::vector<unsigned char>{0, 0}, {}, {0}, std::vector<unsigned char>(100, 0)}) {
+        SCOPED_TRACE(old.size());
+        support::writefile(sco, old);
+        frontend::reset(save.string(), system.string());
+        ASSERT_TRUE(load(run)) << frontend::state.logtext();
+        rununtilshutdown(long(g.script.polls()) + 100);
+        expectframes(g.frames, frontend::state.frames);
+        EXPECT_EQ(bytes(scorein(save)), bytes(g.sco));
+        core.unload_game();
+    }
+
+    fs::remove(sco);
+    fs::create_directory(sco);
+    frontend::reset(save.string(), system.string());
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(load(run)) << frontend::state.logtext();
+    rununtilshutdown(long(g.script.polls()) + 100);
+    core.unload_game();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(frontend::state.logtext().find("torvanel: cannot save the best score: " +
+                                             sco.string() + ": not an ordinary file"),
+              std::string::npos)
+        << frontend::state.logtext();
+}
+
+// Another user's link at <save>/torvanel, to a folder of the player's, is
+// not followed: the game plays, and nothing is written there.
+TEST_F(CoreTest, AFolderLinkAnotherUserPlantedIsNotFollowed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to plant another user's link";
+    Recording g = golden("lost");
+    std::string run = content(g.script);
+    fs::path mine = dir.path() / "mine";
+    fs::create_directories(mine);
+    fs::create_symlink(mine, save / "torvanel");
+    ASSERT_EQ(lchown((save / "torvanel").c_str(), 12345, 12345), 0);
+    frontend::reset(save.string(), system.string());
+    ASSERT_TRUE(load(run)) << frontend::state.logtext();
+    rununtilshutdown(long(g.script.polls()) + 100);
+    expectframes(g.frames, frontend::state.frames);
+    core.unload_game();
+    EXPECT_TRUE(fs::is_empty(mine));
+    EXPECT_NE(frontend::state.logtext().find((save / "torvanel").string() +
+                                             ": a link another user (uid 12345) made"),
+              std::string::npos)
+        << frontend::state.logtext();
 }
 
 TEST_F(CoreTest, ContentThatIsNoRecordingIsRefused) {

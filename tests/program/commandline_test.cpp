@@ -398,6 +398,106 @@ TEST(BuiltProgramCommandLine, TwoGamesInOneFolderNeverLowerTheBestScore) {
     }
 }
 
+// The score file as the game always kept it: a short file is read as far as
+// it goes, and a better score then replaces it whole; a score that does not
+// beat what it read leaves it as it is.
+TEST(BuiltProgramCommandLine, AShortScoreFilePlaysAndSavesAsEver) {
+    support::ScratchDir dir;
+    support::writefile("high.rpl", encodereplay(padscript::toreplay(
+                                       padscript::parse("seed 7; 20; 3 start; 600 up"))));
+    struct Case {
+        std::vector<unsigned char> before, after;
+        const char *said;
+    } cases[] = {
+        {{5, 0},
+         scorebytes(603),
+         "torvanel: torvanel.sco was not a score file (2 bytes, not 4); replaced\n"},
+        {{0xff, 0x7f}, {0xff, 0x7f}, ""},
+        {{}, scorebytes(603), ""},
+        {{1, 0, 0, 0, '\n', 'x'},
+         scorebytes(603),
+         "torvanel: torvanel.sco was not a score file (6 bytes, not 4); replaced\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before.size());
+        support::writefile("torvanel.sco", c.before);
+        Outcome o = run({"--replay", "high.rpl", "--fast"});
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, c.said);
+        EXPECT_EQ(support::readfile("torvanel.sco"), c.after);
+    }
+}
+
+// In a shared (1777) folder, as a player with no special rights: links
+// another user made are never followed, by the score's save or read, a
+// recording or a frame log, so the player's own files stay as they are.
+TEST(BuiltProgramCommandLine, AnotherUsersLinksInASharedFolderAreNeverFollowed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as two users";
+    const uid_t player = 65534, other = 12345;
+    support::ScratchDir dir(false);
+    fs::permissions(".", fs::perms(01777));
+    fs::copy_file(TORVANEL_FONT_PATH, "torvanel.ttf");
+    writeshortgame("short.rpl");
+    fs::create_directory("mine");
+    ASSERT_EQ(chown("mine", player, player), 0);
+    for (const char *name : {"torvanel.sco", "run.rpl", "frames.log"}) {
+        std::string mine = std::string("mine/") + name + ".txt";
+        std::ofstream(mine) << "9999 the player's notes\n";
+        ASSERT_EQ(chown(mine.c_str(), player, player), 0);
+        fs::create_symlink(mine, name);
+        ASSERT_EQ(lchown(name, other, other), 0);
+    }
+    const std::vector<std::string> asplayer = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                               "--clear-groups"};
+    const support::Environment env = {{"SDL_VIDEODRIVER", "dummy"}};
+    struct Case {
+        std::vector<std::string> args;
+        const char *said;
+    } cases[] = {
+        {{"--record", "run.rpl"},
+         "torvanel: cannot write the replay run.rpl: run.rpl: a link another user (uid 12345) "
+         "made; not followed\n"},
+        {{"--replay", "short.rpl", "--fast", "--frame-log", "frames.log"},
+         "torvanel: cannot write the frame log frames.log: frames.log: a link another user (uid "
+         "12345) made; not followed\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.back());
+        // Refused before the display: reaching SDL would end with status 1.
+        Outcome o = support::runprogram(c.args, {{"SDL_VIDEODRIVER", "nosuchdriver"}}, asplayer);
+        EXPECT_EQ(o.status, 2) << o.err;
+        EXPECT_EQ(o.err, c.said);
+    }
+    // The best score read through the link would be "9999"'s first bytes.
+    support::writefile("high.rpl", encodereplay(padscript::toreplay(
+                                       padscript::parse("seed 7; 20; 3 start; 600 up"))));
+    Outcome o = support::runprogram({"--replay", "high.rpl", "--fast"}, env, asplayer);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "torvanel: cannot save the best score: torvanel.sco: a link another user "
+                     "(uid 12345) made; not followed\n");
+    for (const char *name : {"torvanel.sco", "run.rpl", "frames.log"})
+        EXPECT_EQ(support::readtext(std::string("mine/") + name + ".txt"),
+                  "9999 the player's notes\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("mine"), fs::directory_iterator()), 3);
+
+    // Another user's font does not make the shared folder the game's, with
+    // the settings and pad mapping that user left there.
+    fs::create_directory("planted");
+    fs::permissions("planted", fs::perms(01777));
+    fs::copy_file(TORVANEL_FONT_PATH, "planted/torvanel.ttf");
+    ASSERT_EQ(chown("planted/torvanel.ttf", other, other), 0);
+    std::ofstream("planted/torvanel.conf") << "keys.leave = space\n";
+    fs::current_path("planted");
+    Outcome where = support::runprogram(
+        {"--where"}, {{"HOME", (fs::current_path() / "home").string()}}, asplayer);
+    fs::current_path("..");
+    EXPECT_EQ(where.status, 0);
+    EXPECT_EQ(where.err, "torvanel: torvanel.ttf here is another user's (uid 12345): this folder "
+                         "is not taken as the game's\n");
+    EXPECT_EQ(where.out.find("portable"), std::string::npos) << where.out;
+}
+
 // A run whose recording or frame log could not be written has failed.
 TEST(BuiltProgramCommandLine, UnwrittenRecordingsAndLogsEndWithStatus1) {
     support::ScratchDir dir;
@@ -553,6 +653,22 @@ TEST(BuiltProgramCommandLine, TheSettingsFileIsWhereWhereSaysAndRefusedBeforeAny
     std::ofstream("torvanel.conf") << "keys.start = space, return\nkeys.select = p\n";
     EXPECT_EQ(run({"--replay", "none.rpl"}).err.find(portable), std::string::npos)
         << "a good file is taken";
+    std::ofstream("torvanel.conf") << std::string(70000, '\x01') << "\n";
+    Outcome big = run({"--replay", "none.rpl"});
+    EXPECT_EQ(big.status, 2);
+    EXPECT_EQ(big.err, "torvanel: " + portable +
+                           ": too large for a settings file (over 65536 "
+                           "bytes)\n");
+    std::ofstream("torvanel.conf") << std::string(100, '\x01') << "\n";
+    std::string escaped;
+    for (int i = 0; i < 40; i++)
+        escaped += "\\x01";
+    EXPECT_EQ(run({"--replay", "none.rpl"}).err,
+              "torvanel: " + portable + ":1: \"" + escaped + "...\" is not \"name = value\"\n")
+        << "a short piece of the line, its bytes escaped";
+    std::ofstream("torvanel.conf") << "\xef\xbb\xbfkeys.start = space\n";
+    EXPECT_EQ(run({"--replay", "none.rpl"}).err.find(portable), std::string::npos)
+        << "a byte-order mark is skipped";
 
     // Installed: the XDG config and state folders, a relative one ignored.
     support::ScratchDir installed(false);

@@ -13,16 +13,27 @@
 // it, FAKEPAD_CONTROLS gives its numbers of buttons, hats and axes ("11 1 6"),
 // and FAKEPAD_RAW plays its own controls poll by poll (joystickscript.h), queuing
 // the events a real pad would.
+//
+// FAKEPAD_SYSFS stands in for /sys/class/input, where the game learns a
+// pad's bus, vendor, product and version (its js0/device/ as the kernel's).
+// FAKEPAD_DEV stands in for /dev/input: the pad is plugged in while it holds
+// a file js0, so the test plugs it in and out, and the game's watch on
+// /dev/input watches that folder instead.
 #include "joystickscript.h"
 #include "padscript.h"
 
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -113,17 +124,68 @@ Controls &controls() {
     return c;
 }
 
+bool plugged() {
+    const char *dev = std::getenv("FAKEPAD_DEV");
+    struct stat st;
+    return dev == nullptr || stat((std::string(dev) + "/js0").c_str(), &st) == 0;
+}
+
+// `path` in FAKEPAD_SYSFS when it names a file of /sys/class/input.
+std::string insysfs(const char *path) {
+    const char *root = std::getenv("FAKEPAD_SYSFS");
+    const char prefix[] = "/sys/class/input/";
+    if (root == nullptr || path == nullptr || std::strncmp(path, prefix, sizeof prefix - 1) != 0)
+        return path != nullptr ? path : "";
+    return std::string(root) + "/" + (path + sizeof prefix - 1);
+}
+
+template <typename F> F real(const char *name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+int openat(const char *name, const char *path, int flags, va_list more) {
+    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(more, int)) : 0;
+    using Open = int (*)(const char *, int, ...);
+    static Open next = real<Open>(name);
+    return next(insysfs(path).c_str(), flags, mode);
+}
+
 } // namespace
 
 extern "C" {
 
+int open(const char *path, int flags, ...) {
+    va_list more;
+    va_start(more, flags);
+    int fd = openat("open", path, flags, more);
+    va_end(more);
+    return fd;
+}
+
+int open64(const char *path, int flags, ...) {
+    va_list more;
+    va_start(more, flags);
+    int fd = openat("open64", path, flags, more);
+    va_end(more);
+    return fd;
+}
+
+int inotify_add_watch(int fd, const char *path, uint32_t mask) {
+    using Watch = int (*)(int, const char *, uint32_t);
+    static Watch next = real<Watch>("inotify_add_watch");
+    const char *dev = std::getenv("FAKEPAD_DEV");
+    return next(fd, dev != nullptr && std::strcmp(path, "/dev/input") == 0 ? dev : path, mask);
+}
+
 int SDL_NumJoysticks(void) {
-    return 1;
+    return plugged() ? 1 : 0;
 }
 
 SDL_Joystick *SDL_JoystickOpen(int index) {
-    return index == 0 ? reinterpret_cast<SDL_Joystick *>(joystick) : nullptr;
+    return index == 0 && plugged() ? reinterpret_cast<SDL_Joystick *>(joystick) : nullptr;
 }
+
+void SDL_JoystickClose(SDL_Joystick *) {}
 
 void SDL_JoystickUpdate(void) {
     Pad &p = pad();
@@ -139,7 +201,7 @@ void SDL_JoystickUpdate(void) {
 }
 
 const char *SDL_JoystickName(int index) {
-    return index == 0 ? controls().name.c_str() : nullptr;
+    return index == 0 && plugged() ? controls().name.c_str() : nullptr;
 }
 
 int SDL_JoystickNumButtons(SDL_Joystick *) {

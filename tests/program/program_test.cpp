@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <poll.h>
+#include <pty.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -181,6 +183,45 @@ TEST(BuiltProgram, SigtermOnTheTitleScreenLeavesCleanly) {
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(err, "");
     EXPECT_FALSE(std::filesystem::exists("torvanel.sco")) << "no game, no score file";
+}
+
+// Started from a terminal, the program says its keys there once the window
+// is open (README's two lines); not when its output goes elsewhere.
+TEST(BuiltProgram, StartedFromATerminalItSaysTheKeys) {
+    support::ScratchDir dir;
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        execl(TORVANEL_PROGRAM, TORVANEL_PROGRAM, (char *)nullptr);
+        _exit(127);
+    }
+    std::string said;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (said.find("leaves") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd p{terminal, POLLIN, 0};
+        char buf[512];
+        ssize_t n = poll(&p, 1, 100) == 1 ? read(terminal, buf, sizeof buf) : 0;
+        if (n < 0)
+            break;
+        said.append(buf, size_t(n));
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(terminal);
+    EXPECT_NE(said.find("Keys:"), std::string::npos) << said;
+    EXPECT_NE(said.find("leaves"), std::string::npos) << said;
+
+    Running r({}, {{"SDL_VIDEODRIVER", "dummy"}});
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!catchesterm(r.pid()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(r.pid(), SIGTERM);
+    EXPECT_EQ(r.finish().out, "") << "not on a pipe";
 }
 
 // With a pad attached: a stand-in for joystick 0 that logs every read.

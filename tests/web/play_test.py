@@ -285,6 +285,30 @@ def othertab(browser, server):
     assert again == better, "after a reload the score file is %r" % again
 
 
+STORE_SHORT = OTHER_TAB % """store.put({timestamp: new Date(), mode: 33206,
+                   contents: new Uint8Array([1, 0, 0])}, '/saved/torvanel.sco');"""
+
+
+def shortrecord(browser, server):
+    # A stored record of 3 bytes is read as the low bytes of the best, and
+    # the next better score replaces it whole, as the game's own file.
+    browser.open(server.url("torvanel.html?crc=1"))
+    browser.wait("torvanel.polls.length > 0", TIMEOUT, "the first poll")
+    browser.evaluate(STORE_SHORT)
+    browser.reload()
+    p = Player(browser)
+    browser.wait("torvanel.polls.length > 0", TIMEOUT, "the first poll after the reload")
+    assert browser.evaluate("Array.from(FS.readFile('/torvanel/torvanel.sco'))") == [1, 0, 0]
+    p.press("return")
+    p.release("return")
+    browser.wait("FS.readFile('/torvanel/torvanel.sco').length === 4", 300,
+                 "a game to end and replace the short file")
+    browser.wait("Module.torvanelStored >= 1 && !Module.torvanelStoring", TIMEOUT,
+                 "the score to be stored")
+    saved = browser.evaluate("Array.from(FS.readFile('/torvanel/torvanel.sco'))")
+    assert browser.evaluate(READ_STORED) == saved, "the stored record is not the new best"
+
+
 def refusal(browser, server):
     # A replay that is not there: one clear line, on the page and the console.
     browser.open(server.url("torvanel.html?replay=replays/none.rpl&fast=1"))
@@ -308,11 +332,57 @@ def loading(browser, server):
     assert browser.evaluate("torvanel.ready") is None, "the game showed a picture without its module"
 
 
+def quota(browser, server):
+    # A full storage quota aborts the store as it commits: said once, on the
+    # page and in the console; the tab keeps the best and stores it once
+    # there is room. The browser's own abort stands in for the quota's.
+    browser.open(server.url("torvanel.html?crc=1"))
+    p = Player(browser)
+    browser.wait("torvanel.frames.length > 0 && torvanel.polls.length > 0", TIMEOUT,
+                 "the first poll")
+    browser.evaluate("window.said = []; console.error = (...a) => said.push(a.join(' '));"
+                     "window.put = IDBObjectStore.prototype.put;"
+                     "IDBObjectStore.prototype.put = function (...a) {"
+                     "  const r = put.apply(this, a); this.transaction.abort(); return r; }")
+    p.press("return")
+    p.release("return")
+    browser.wait("FS.analyzePath('/torvanel/torvanel.sco').exists", 300,
+                 "a game to end and save its score")
+    browser.wait("Module.torvanelUnstored && !Module.torvanelStoring", TIMEOUT,
+                 "the store to fail")
+    saved = browser.evaluate("Array.from(FS.readFile('/torvanel/torvanel.sco'))")
+    browser.evaluate("new Promise(r => setTimeout(r, 7000))")  # two tries more
+    assert browser.evaluate("!Module.torvanelStoring"), "a store is stuck"
+    notes = browser.evaluate("Array.from(document.querySelectorAll('#torvanel-unstored'))"
+                             ".map(n => n.textContent)")
+    assert len(notes) == 1 and "cannot be stored" in notes[0], "the page says %r" % notes
+    errors = browser.evaluate("said.filter(l => l.includes('cannot be stored'))")
+    assert len(errors) == 1, "the console says %r" % errors
+    browser.evaluate("IDBObjectStore.prototype.put = put")
+    browser.wait("Module.torvanelStored >= 1 && !Module.torvanelUnstored", 30,
+                 "the best to be stored once there is room")
+    assert browser.evaluate("document.querySelectorAll('#torvanel-unstored').length") == 0, \
+        "the note stays"
+    browser.reload()
+    browser.wait("torvanel.polls.length > 0", TIMEOUT, "the first poll after the reload")
+    again = browser.evaluate("Array.from(FS.readFile('/torvanel/torvanel.sco'))")
+    assert again == saved, "after a reload the score file is %r, not %r" % (again, saved)
+
+
+def fromfile(browser, server):
+    # Opened as a file the page cannot fetch the game: it says how to serve it.
+    browser.open("file://" + os.path.abspath(sys.argv[1]) + "/torvanel.html")
+    line = browser.evaluate("new Promise(r => { (function check() { window.torvanel && "
+                            "torvanel.failed ? r(torvanel.failed) : setTimeout(check, 20); })(); })")
+    assert "serve this folder" in line and "tools/web.sh" in line, "the page says %r" % line
+
+
 def main():
     folder = sys.argv[1]
     server = page.Server(folder)
     failures = 0
-    for check in (keyboard, loading, pad, hidden, reload, othertab, refusal):
+    for check in (keyboard, loading, pad, hidden, reload, othertab, shortrecord, refusal, quota,
+                  fromfile):
         browser = page.Browser()
         try:
             check(browser, server)

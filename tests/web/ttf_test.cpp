@@ -6,8 +6,13 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <gtest/gtest.h>
 
@@ -130,6 +135,72 @@ TEST(WebTtf, RefusesWhatSdlTtfRefuses) {
     SDL_Color grey = {180, 180, 180, 0};
     EXPECT_EQ(TTF_RenderText_Blended(font, "", grey), nullptr);
     TTF_CloseFont(font);
+    TTF_Quit();
+}
+
+// The game's font with one glyph's left side bearing moved far left, as one
+// damaged byte of a player's font may: the glyph then reaches left of its
+// place, and of the whole text's box.
+std::string fontreachingleft(char c, int bearing) {
+    std::ifstream in(TORVANEL_FONT_PATH, std::ios::binary);
+    std::vector<unsigned char> font{std::istreambuf_iterator<char>(in), {}};
+    FT_Library library;
+    FT_Face face;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, TORVANEL_FONT_PATH, 0, &face) != 0)
+        return "";
+    unsigned glyph = FT_Get_Char_Index(face, FT_ULong(c));
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    auto u16 = [&](size_t at) { return unsigned(font[at] << 8 | font[at + 1]); };
+    auto u32 = [&](size_t at) { return size_t(u16(at)) << 16 | u16(at + 2); };
+    size_t hhea = 0, hmtx = 0;
+    for (unsigned i = 0; i < u16(4); i++) {
+        std::string tag(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i);
+        if (tag == "hhea")
+            hhea = u32(12 + 16 * i + 8);
+        if (tag == "hmtx")
+            hmtx = u32(12 + 16 * i + 8);
+    }
+    if (hhea == 0 || hmtx == 0 || glyph == 0 || glyph >= u16(hhea + 34))
+        return "";
+    font[hmtx + 4 * glyph + 2] = (unsigned char)((unsigned(bearing) >> 8) & 0xFF);
+    font[hmtx + 4 * glyph + 3] = (unsigned char)(unsigned(bearing) & 0xFF);
+    std::string path = testing::TempDir() + "reachingleft.ttf";
+    std::ofstream(path, std::ios::binary).write((const char *)font.data(), font.size());
+    return path;
+}
+
+// A glyph that reaches left of the text's box is drawn only where it falls
+// inside it: nothing is written before the picture or wraps into the row
+// above (where SDL_ttf 2.0 itself would write).
+TEST(WebTtf, AGlyphReachingLeftOfItsBoxIsClipped) {
+    std::string path = fontreachingleft('B', -3000);
+    ASSERT_FALSE(path.empty()) << "cannot damage the font";
+    ASSERT_EQ(TTF_Init(), 0);
+    SDL_Color white = {255, 255, 255, 0};
+    for (int size : {10, 18}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        TTF_Font *font = TTF_OpenFont(path.c_str(), size);
+        ASSERT_NE(font, nullptr) << TTF_GetError();
+        int minx = 0, maxx = 0, advance = 0;
+        ASSERT_EQ(TTF_GlyphMetrics(font, 'B', &minx, &maxx, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(TTF_GlyphMetrics(font, 'i', nullptr, nullptr, nullptr, nullptr, &advance), 0);
+        ASSERT_LT(advance + maxx, 0) << "the damaged glyph lies wholly left of the box";
+        SDL_Surface *text = TTF_RenderText_Blended(font, "iB", white);
+        ASSERT_NE(text, nullptr);
+        int inked = 0;
+        for (int y = 0; y < text->h; y++)
+            for (int x = 0; x < text->w; x++) {
+                Uint32 pixel = static_cast<Uint32 *>(text->pixels)[y * text->pitch / 4 + x];
+                if ((pixel >> 24) != 0) {
+                    inked++;
+                    EXPECT_LT(x, advance) << "ink of the glyph drawn outside the box";
+                }
+            }
+        EXPECT_GT(inked, 0) << "the \"i\" is drawn";
+        SDL_FreeSurface(text);
+        TTF_CloseFont(font);
+    }
     TTF_Quit();
 }
 
