@@ -31,16 +31,23 @@ if(NOT _top MATCHES "^torvanel \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "dist/changelog starts with \"${_top}\", not version ${PROJECT_VERSION}")
 endif()
 
-# The manual page's table of keys comes from the controls table.
+# The manual page's options and keys come from the options' and the
+# controls' tables, and so does docs/options.md's list of options: made here
+# beside the tracked one, which a test holds equal to it.
 set(KEYS "@KEYS@")
+set(OPTIONS "@OPTIONS@")
 configure_file(${_dist}/torvanel.6 ${_out}/torvanel.6.in @ONLY)
-add_executable(torvanel_mankeys ${_dist}/mankeys.cpp)
-set_target_properties(torvanel_mankeys PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
-target_compile_options(torvanel_mankeys PRIVATE -Wall -Wextra -Werror)
-target_link_libraries(torvanel_mankeys PRIVATE torvanel_shared)
+add_executable(torvanel_fromtables ${_dist}/fromtables.cpp)
+set_target_properties(torvanel_fromtables PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
+target_compile_options(torvanel_fromtables PRIVATE -Wall -Wextra -Werror)
+target_link_libraries(torvanel_fromtables PRIVATE torvanel_shared)
 add_custom_command(OUTPUT ${_out}/torvanel.6
-                   COMMAND torvanel_mankeys ${_out}/torvanel.6.in ${_out}/torvanel.6
-                   DEPENDS torvanel_mankeys ${_out}/torvanel.6.in VERBATIM)
+                   COMMAND torvanel_fromtables man ${_out}/torvanel.6.in ${_out}/torvanel.6
+                   DEPENDS torvanel_fromtables ${_out}/torvanel.6.in VERBATIM)
+add_custom_command(OUTPUT ${_out}/options.md
+                   COMMAND torvanel_fromtables doc ${PROJECT_SOURCE_DIR}/docs/options.md
+                           ${_out}/options.md
+                   DEPENDS torvanel_fromtables ${PROJECT_SOURCE_DIR}/docs/options.md VERBATIM)
 configure_file(${_dist}/org.example.torvanel.metainfo.xml ${_out}/org.example.torvanel.metainfo.xml
                @ONLY)
 
@@ -75,7 +82,8 @@ endforeach()
 add_custom_command(OUTPUT ${_icons}
                    COMMAND torvanel_drawicon ${_out}/icons ${TORVANEL_ICON_SIZES}
                    DEPENDS torvanel_drawicon VERBATIM COMMENT "Drawing the icon")
-add_custom_target(torvanel_dist ALL DEPENDS ${_icons} ${_out}/torvanel.6 ${_compressed})
+add_custom_target(torvanel_dist ALL DEPENDS ${_icons} ${_out}/torvanel.6 ${_out}/options.md
+                  ${_compressed})
 
 install(TARGETS torvanel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TORVANEL_FONT_LINK)

@@ -4,7 +4,7 @@
 #
 #   bash tools/fuzz.sh TARGET [SECONDS]
 #
-# TARGET: replay, padmap, padfile, padsdb, settings, state, score, font (the
+# TARGET: replay, options, padmap, padfile, padsdb, settings, state, score, font (the
 # desktop's readers, build-asan/) or core (the core's content,
 # build-libretro-asan/). What it finds new is in build-*/fuzz/TARGET/inputs;
 # a crash (or an input that takes over a minute) is written to
@@ -12,7 +12,7 @@
 # the file in tests/fuzz/corpus/TARGET/, where every run of the tests plays
 # it, once it is mended.
 set -euo pipefail
-targets="replay padmap padfile padsdb settings state score font core"
+targets="replay options padmap padfile padsdb settings state score font core"
 target=${1:-}
 seconds=${2:-60}
 if [[ " $targets " != *" $target "* ]] || [[ ! $seconds =~ ^[0-9]+$ ]]; then

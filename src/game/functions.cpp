@@ -3,6 +3,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 
@@ -15,6 +16,13 @@ base bases[SIDES];
 bullet bullets[SIDES][MAXBULLETS];
 block blocks[SIDES][MAXBLOCKS];
 int hiscore = 0;
+
+void clearprogram() {
+    memset(bases, 0, sizeof bases);
+    memset(bullets, 0, sizeof bullets);
+    memset(blocks, 0, sizeof blocks);
+    hiscore = 0;
+}
 
 namespace {
 

@@ -50,6 +50,10 @@ extern bullet bullets[SIDES][MAXBULLETS];
 extern block blocks[SIDES][MAXBLOCKS];
 extern int hiscore;
 
+/* All of them as at the program's start, for a machine that runs the
+ * program again in the same process. */
+void clearprogram();
+
 /* Pad */
 void getinput(SDL_Joystick *joy, int *turn, int *selected, int *quit, int *done);
 void pause(SDL_Joystick *joy, int *quit, int *done);

@@ -17,7 +17,6 @@ void game(SDL_Joystick *joy, SDL_Surface *screen, TTF_Font *bigfont, int *done) 
     SDL_Surface *canvas = SDL_CreateRGBSurface(0, 360, 280, 16, 0, 0, 0, 0);
     if (canvas == NULL) {
         fail("cannot make the 360x280 canvas", SDL_GetError());
-        return;
     }
     SDL_Rect source = {20, 20, 320, 240};
     SDL_Rect destination = {0, 0, 0, 0};

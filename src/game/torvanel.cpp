@@ -7,6 +7,7 @@
 #include "SDL_ttf.h"
 
 #include "durable.h"
+#include "functions.h"
 #include "game.h"
 #include "platform.h"
 
@@ -73,6 +74,7 @@ void drawtitle(SDL_Surface *screen, TTF_Font *bigfont, TTF_Font *smallfont) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    clearprogram();
     startplatform(argc, argv);
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {

@@ -22,7 +22,7 @@ unsigned int startseed() {
 }
 
 SDL_Surface *openscreen() {
-    return SDL_SetVideoMode(320, 240, 16, 0);
+    return SDL_SetVideoMode(SCREENWIDTH, SCREENHEIGHT, 16, 0);
 }
 
 void updatepad(SDL_Joystick *) {

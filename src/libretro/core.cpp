@@ -1,7 +1,6 @@
 /* The libretro API: the frontend's calls, each answered from the game's
  * run. Loading a game runs its start-up to its first picture, so a game
  * that cannot start is refused there, with its reason in the log. */
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -12,7 +11,7 @@
 #include "printable.h"
 
 #ifndef TORVANEL_VERSION
-#define TORVANEL_VERSION "unknown"
+#error "TORVANEL_VERSION is set by CMake"
 #endif
 
 retro_environment_t environment = NULL;

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "libretro.h"
+#include "platform.h"
 
-const int WIDTH = 320;
-const int HEIGHT = 240;
+const int WIDTH = SCREENWIDTH;
+const int HEIGHT = SCREENHEIGHT;
 const int FPS = 60;
 const int SAMPLERATE = 48000;
 
@@ -34,7 +35,7 @@ int resumegame();
 void yieldgame();
 /* On the game's side: the game is over for good (a failure); never
  * returns. */
-void abandongame();
+NORETURN void abandongame();
 int gamerunning();
 /* Ends a game still running the way L + R does, without showing anything:
  * the frame is finished, the best score saved, SDL released. */
@@ -49,8 +50,6 @@ void dropgame();
 int choosegame(const char *replayfile, std::string *why);
 /* A new game is starting: no picture yet, nothing held. */
 void beginrun();
-/* Set while a game is wound down: L + R held, nothing handed back. */
-void setwinding(int on);
 /* The last picture the game presented, RGB565 320x240; 0 before the
  * first. `fresh` is set by a new picture and cleared by the caller. */
 extern unsigned short picture[WIDTH * HEIGHT];

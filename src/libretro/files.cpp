@@ -5,7 +5,6 @@
  * core. Links are followed by the game's one rule (judgefile). */
 #include <errno.h>
 #include <limits.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -4,13 +4,11 @@
  * errno and the frontend's callbacks on a second thread; with a coroutine
  * exactly one of the two runs at any time, and the game never knows. */
 #include <stdlib.h>
-#include <string.h>
 #include <ucontext.h>
 
 #include "core.h"
-#include "functions.h"
-
-int torvanel_main(int argc, char *argv[]);
+#include "platform.h"
+#include "polls.h"
 
 namespace {
 
@@ -23,7 +21,6 @@ ucontext_t frontend;
 ucontext_t game;
 char *stack = NULL;
 int running = 0;
-int winding = 0;
 int windpolls = 0;
 
 char programname[] = "torvanel";
@@ -33,15 +30,6 @@ void rungame() {
     torvanel_main(1, arguments);
     running = 0;
     /* uc_link goes back to the frontend. */
-}
-
-/* What outlives a game lives as long as the program: a new program starts
- * with none of it. */
-void freshprogram() {
-    memset(bases, 0, sizeof bases);
-    memset(bullets, 0, sizeof bullets);
-    memset(blocks, 0, sizeof blocks);
-    hiscore = 0;
 }
 
 } // namespace
@@ -60,7 +48,6 @@ int startgame() {
     game.uc_stack.ss_size = STACKSIZE;
     game.uc_link = &frontend;
     makecontext(&game, rungame, 0);
-    freshprogram();
     beginrun();
     running = 1;
     return 1;
@@ -74,7 +61,8 @@ int resumegame() {
 }
 
 void yieldgame() {
-    if (winding) {
+    /* Winding down: closed polls hold L + R alone. */
+    if (pollsclosed()) {
         if (++windpolls <= WINDPOLLS) {
             return;
         }
@@ -95,13 +83,10 @@ int gamerunning() {
 }
 
 void windgame() {
-    winding = 1;
     windpolls = 0;
-    setwinding(1);
+    closepolls();
     while (resumegame()) {
     }
-    setwinding(0);
-    winding = 0;
 }
 
 void dropgame() {

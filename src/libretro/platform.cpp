@@ -1,14 +1,12 @@
 /* The seam's answers inside a libretro frontend. The game hands control
  * back with every picture it presents: one retro_run runs it to its next
- * picture. With the player's pad, a second poll before that picture (the
- * game waits in a pause, or for START's release) hands back too, so that
- * every poll sees the frontend's input of a frame of its own and the
- * frontend keeps running; a recorded run given as content reads its polls
- * from the recording. Leaving, or a failure, asks the frontend to shut
- * down. */
+ * picture. A second poll before that picture (the game waits in a pause, or
+ * for START's release) hands back too, whoever holds the buttons, so that
+ * every poll is a frame of its own and the frontend keeps running; a
+ * recorded run given as content holds the buttons in the player's place
+ * (polls.h). Leaving, or a failure, asks the frontend to shut down. */
 #include "platform.h"
 
-#include <stdio.h>
 #include <string.h>
 #include <time.h>
 
@@ -16,9 +14,8 @@
 
 #include "SDL_ttf.h"
 
-#include "controls.h"
 #include "core.h"
-#include "replay.h"
+#include "polls.h"
 
 unsigned short picture[WIDTH * HEIGHT];
 int fresh = 0;
@@ -27,12 +24,7 @@ int gamefailed = 0;
 
 namespace {
 
-int replaying = 0;
-int winding = 0;
-replay recording;
-replayplayer player;
-unsigned long held = 0; /* what a recording or the wind-down holds */
-int polled = 0;         /* a poll since the last hand-back */
+int polled = 0; /* a poll since the last hand-back */
 
 void handover() {
     polled = 0;
@@ -42,13 +34,7 @@ void handover() {
 } // namespace
 
 int choosegame(const char *replayfile, std::string *why) {
-    replaying = replayfile != NULL;
-    recording = replay();
-    if (replaying && !loadreplay(replayfile, &recording, why)) {
-        replaying = 0;
-        return 0;
-    }
-    return 1;
+    return loadpolls(replayfile, why);
 }
 
 void beginrun() {
@@ -56,17 +42,8 @@ void beginrun() {
     polled = 0;
     gameleft = 0;
     gamefailed = 0;
-    held = 0;
     memset(picture, 0, sizeof picture);
-    if (replaying) {
-        /* The recording from its start again, kept for the next run. */
-        replay copy = recording;
-        player.load(copy);
-    }
-}
-
-void setwinding(int on) {
-    winding = on;
+    restartpolls();
 }
 
 /* SDL's dummy video driver is set in its environment (environment.cpp). */
@@ -77,7 +54,7 @@ const char *fontfile() {
 }
 
 unsigned int startseed() {
-    return replaying ? (unsigned int)recording.seed : (unsigned int)time(NULL);
+    return pollseed((unsigned int)time(NULL));
 }
 
 SDL_Surface *openscreen() {
@@ -86,29 +63,22 @@ SDL_Surface *openscreen() {
 }
 
 void updatepad(SDL_Joystick *) {
-    if (polled && !replaying) {
+    if (polled) {
         handover();
     }
     polled = 1;
-    if (winding) {
-        held = EXITCHORD;
-    } else if (replaying) {
-        if (!player.next(&held)) {
-            /* The recording is over: L + R ends a game and the program. */
-            held = EXITCHORD;
-        }
-    } else {
+    if (!replaying() && !pollsclosed()) {
         inputpoll();
     }
+    takepoll(0);
 }
 
-int readbutton(SDL_Joystick *, int button) {
-    if (button < 0 || button >= BUTTONS) {
-        return 0;
-    }
-    if (winding || replaying) {
-        return (held >> button) & 1 ? 1 : 0;
-    }
+int readbutton(SDL_Joystick *joy, int button) {
+    return polledbutton(joy, button);
+}
+
+/* The RetroPad is read button by button, where the game reads them. */
+int machinepadbutton(SDL_Joystick *, int button) {
     return padbutton(button);
 }
 

@@ -10,8 +10,10 @@
 /* The pad's buttons as the handheld numbers them; a poll's buttons are a
  * mask, bit n for button n. */
 const int BUTTONS = 19;
-/* L and R at once: ends a game and the program. */
-const unsigned long EXITCHORD = (1ul << 10) | (1ul << 11);
+/* L and R; both at once, the exit chord, end a game and the program. */
+const unsigned long LBUTTON = 1ul << 10;
+const unsigned long RBUTTON = 1ul << 11;
+const unsigned long EXITCHORD = LBUTTON | RBUTTON;
 
 enum role {
     ROLE_UP,
@@ -57,7 +59,10 @@ const int AXISMAX = 32767;
 const int MAXKEYS = 2;
 const int MAXPADS = 2;
 
+/* CONTROLS has a row for each role, in the roles' order; each row names its
+ * role, and the tests hold the two in step. */
 struct control {
+    int role;
     const char *name;      /* as the desktop's settings name it: keys.NAME */
     unsigned long buttons; /* the game's buttons it holds; 0: the machine's own */
     /* Default keys, by SDL 1.2's key names ("alt+" a modifier held with

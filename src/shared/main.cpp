@@ -1,5 +1,5 @@
 /* The game's own entry is torvanel_main; it owns the loop from here on. */
-int torvanel_main(int argc, char *argv[]);
+#include "platform.h"
 
 int main(int argc, char *argv[]) {
     return torvanel_main(argc, argv);

@@ -1,5 +1,5 @@
-/* The desktop build's command line. Parsing has no side effects, so a test
- * can run it over any argv. */
+/* The desktop build's command line, from one table of options. Parsing has
+ * no side effects, so a test can run it over any argv. */
 #ifndef TORVANEL_OPTIONS_H
 #define TORVANEL_OPTIONS_H
 
@@ -39,6 +39,37 @@ struct options {
 };
 
 enum optionsresult { OPTIONS_RUN, OPTIONS_HELP, OPTIONS_BAD };
+
+/* How an option of the table is read. */
+enum optionkind {
+    OPTION_FLAG,      /* no value: sets its flag */
+    OPTION_TEXT,      /* a value kept as given */
+    OPTION_SCALE,     /* a scale from 1 to MAXSCALE, or "auto" (0) */
+    OPTION_PADLAYOUT, /* a padlayout by its name */
+    OPTION_HELP,      /* --help */
+    OPTION_FORM       /* another form of the option above, for the texts alone */
+};
+
+/* The command line's table: parseoptions reads it, and --help, the manual
+ * page and docs/options.md are made from it. In the texts, `code` is set
+ * as code and @MAXSCALE@ stands for MAXSCALE. */
+struct optionrow {
+    /* As the texts show it, ", " between its forms; each form's first word
+     * is a name the option answers to ("--help, -h"). */
+    const char *forms;
+    optionkind kind;
+    int options::*number;        /* a flag's or a scale's place; NULL for none */
+    const char *options::*value; /* a text's place; NULL for none */
+    int options::*given;         /* set when it is given; NULL for none */
+    int once;                    /* given twice is refused */
+    const char *summary;         /* --help's lines for it */
+    const char *doc;             /* the manual's and docs/options.md's paragraph */
+};
+extern const optionrow OPTIONROWS[];
+extern const int OPTIONCOUNT;
+
+/* `text` with @MAXSCALE@ filled in. */
+std::string optiontext(const char *text);
 
 /* Fills `out`; on OPTIONS_BAD, `error` says what is wrong in one line. */
 optionsresult parseoptions(int argc, char *argv[], options *out, std::string *error);

@@ -1,6 +1,7 @@
 #include "replay.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,21 +209,21 @@ int loadreplay(const char *path, replay *out, std::string *error) {
     return 1;
 }
 
-replayplayer::replayplayer() : run(0), used(0) {}
+replayplayer::replayplayer() : runs(NULL), run(0), used(0) {}
 
-void replayplayer::load(replay &r) {
-    runs.swap(r.runs);
+void replayplayer::load(const replay &r) {
+    runs = &r.runs;
     run = 0;
     used = 0;
 }
 
 int replayplayer::next(unsigned long *state) {
-    if (run >= runs.size()) {
+    if (runs == NULL || run >= runs->size()) {
         return 0;
     }
-    *state = runs[run].state;
+    *state = (*runs)[run].state;
     used++;
-    if (used == runs[run].count) {
+    if (used == (*runs)[run].count) {
         run++;
         used = 0;
     }

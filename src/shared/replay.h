@@ -11,8 +11,6 @@
 #ifndef TORVANEL_REPLAY_H
 #define TORVANEL_REPLAY_H
 
-#include <stdio.h>
-
 #include <string>
 #include <vector>
 
@@ -48,13 +46,14 @@ int loadreplay(const char *path, replay *out, std::string *error);
 class replayplayer {
   public:
     replayplayer();
-    /* Takes the recording's runs over, leaving `r` without them. */
-    void load(replay &r);
+    /* Plays `r` from its first poll; `r` outlives the playing, and is read,
+     * never copied: a replay in play is no larger than its file. */
+    void load(const replay &r);
     /* The state of the next poll; returns 0 once the recording is over. */
     int next(unsigned long *state);
 
   private:
-    std::vector<replayrun> runs;
+    const std::vector<replayrun> *runs;
     size_t run;
     unsigned long used;
 };

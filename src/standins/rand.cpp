@@ -1,8 +1,10 @@
 /* rand and srand as the desktop's and the handheld's C library (glibc) have
- * them: the game's draws come from rand, and emscripten's C library (musl)
- * has another generator, so the same seed would play another game. This is
- * glibc's default: an additive feedback generator of degree 31, separation
- * 3, seeded through 16807 * x mod (2^31 - 1) and run 310 steps ahead. */
+ * them: the game's draws come from rand, and the same seed must play the
+ * same game on every machine. Emscripten's C library (musl) has another
+ * generator; the libretro core shares its frontend's process, whose rand
+ * anything else in it may draw from or seed. This is glibc's default: an
+ * additive feedback generator of degree 31, separation 3, seeded through
+ * 16807 * x mod (2^31 - 1) and run 310 steps ahead. */
 namespace {
 
 const int DEGREE = 31;

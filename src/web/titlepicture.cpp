@@ -21,9 +21,6 @@
 #include "picture.h"
 #include "web.h"
 
-/* The game's own entry (src/game/CMakeLists.txt). */
-int torvanel_main(int argc, char *argv[]);
-
 namespace {
 
 const char *font = NULL;

@@ -1,5 +1,5 @@
 /* The web page's own parts behind the seam (platform.h), one file each; the
- * poll itself is shared (pacedpoll.h). */
+ * poll itself is shared (pacedpoll.h over polls.h). */
 #ifndef TORVANEL_WEB_H
 #define TORVANEL_WEB_H
 
@@ -13,11 +13,12 @@
 #include "SDL.h"
 
 #include "picture.h"
+#include "platform.h"
 
 /* canvas.cpp: the picture as the canvas takes it. */
 
-const int CANVASWIDTH = 320;
-const int CANVASHEIGHT = 240;
+const int CANVASWIDTH = SCREENWIDTH;
+const int CANVASHEIGHT = SCREENHEIGHT;
 
 /* The canvas picture, 4 bytes a pixel, as converted so far. */
 const Uint32 *canvaspicture();

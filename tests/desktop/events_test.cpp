@@ -2,8 +2,11 @@
 #include "platform.h"
 
 #include "controls.h"
+#include "desktop.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -28,24 +31,21 @@ unsigned long buttonsheld() {
 TEST(DesktopPad, AKeyTappedBetweenPollsIsHeldAtTheNextPoll) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     ASSERT_NE(openscreen(), nullptr) << SDL_GetError();
+    // Every default key of the controls table that holds the game's
+    // buttons, and a key bound to nothing.
     struct Case {
         SDLKey key;
         unsigned long buttons;
-    } cases[] = {
-        {SDLK_UP, 1ul << 0},
-        {SDLK_DOWN, 1ul << 4},
-        {SDLK_RETURN, 1ul << 8},
-        {SDLK_KP_ENTER, 1ul << 8},
-        {SDLK_p, 1ul << 9},
-        {SDLK_LSHIFT, 1ul << 10},
-        {SDLK_RSHIFT, 1ul << 11},
-        {SDLK_ESCAPE, 3ul << 10},
-        {SDLK_LEFT, 1ul << 12},
-        {SDLK_RIGHT, 1ul << 13},
-        {SDLK_a, 1ul << 14},
-        {SDLK_z, 1ul << 15},
-        {SDLK_q, 0},
     };
+    std::vector<Case> cases = {{SDLK_q, 0}};
+    for (const control &c : CONTROLS)
+        for (const char *name : c.keys) {
+            keybinding k;
+            if (c.buttons == 0 || name == nullptr)
+                continue;
+            ASSERT_TRUE(keybyname(name, &k)) << name;
+            cases.push_back({k.key, c.buttons});
+        }
     updatepad(nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));

@@ -1,6 +1,7 @@
 // The real title loop and games, run in this process with a scripted pad.
 #include "functions.h"
 #include "picture.h"
+#include "platform.h"
 #include "scriptpad.h"
 #include "support.h"
 
@@ -9,8 +10,6 @@
 #include <SDL_ttf.h>
 
 #include <map>
-
-int torvanel_main(int argc, char *argv[]);
 
 using namespace support;
 using namespace scriptpad;
@@ -232,7 +231,9 @@ TEST_F(MainLoop, ExitChordAndThePause) {
 
 TEST_F(MainLoop, ExitDuringPlayCompletesTheFrameAndSavesTheScore) {
     // A block right where base 0's first bullet lands.
-    blocks[0][0] = {1, 160 * 256, 130 * 256, 14, 14, 90, {255, 120, 0}, 6, 260, 166};
+    state.onstart = [] {
+        blocks[0][0] = {1, 160 * 256, 130 * 256, 14, 14, 90, {255, 120, 0}, 6, 260, 166};
+    };
     writefile("torvanel.sco", {9, 0, 0, 0});
     play("1 start; 1");
     EXPECT_EQ(run(), 0);
@@ -243,8 +244,10 @@ TEST_F(MainLoop, ExitDuringPlayCompletesTheFrameAndSavesTheScore) {
 }
 
 TEST_F(MainLoop, RunningOutOfLifeReturnsToTheTitleAndTheNextGameInheritsTheWorld) {
-    placeblocksaboutthrough();
-    bases[0].vy = 100;
+    state.onstart = [] {
+        placeblocksaboutthrough();
+        bases[0].vy = 100;
+    };
     keep(1);
     struct Snapshot {
         int age0, vy0, y0, angle1;
@@ -272,13 +275,27 @@ TEST_F(MainLoop, ExitWithStartLeavesAfterTheGameItStarts) {
 }
 
 TEST_F(MainLoop, StartHeldAsAGameEndsStartsTheNextOnItsRelease) {
-    placeblocksaboutthrough();
+    state.onstart = placeblocksaboutthrough;
     // Polls: title, release, the game's only frame (START held), title,
     // START still held, released, the next game's first frame.
     play("1 start; 1; 3 start; 1");
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(flipsatpoll, std::vector<int>({1, 1, 1, 3, 3, 3, 3}));
     EXPECT_EQ(state.flips, 4);
+}
+
+// A machine may run the program again in the same process (the libretro
+// core does at every load): nothing of the earlier run is left at the start.
+TEST_F(MainLoop, EveryRunStartsAsANewProgram) {
+    unsigned fresh = worldcrc();
+    placeblocksaboutthrough();
+    bases[0].vy = 100;
+    hiscore = 99;
+    unsigned atstart = 0;
+    state.onstart = [&atstart] { atstart = worldcrc(); };
+    play("1");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(atstart, fresh);
 }
 
 TEST_F(MainLoop, SameSeedSameGame) {

@@ -27,7 +27,10 @@ void play(const std::string &text) {
 
 using scriptpad::state;
 
-void startplatform(int, char *[]) {}
+void startplatform(int, char *[]) {
+    if (state.onstart)
+        state.onstart();
+}
 
 const char *fontfile() {
     return "torvanel.ttf";

@@ -33,6 +33,9 @@ struct State {
     std::function<void(SDL_Surface *screen, int flip)> onflip;
     // Called at every poll, before the buttons are read.
     std::function<void(int poll)> onpoll;
+    // Called as the program starts, its world as a new program's: where a
+    // test sets up the world torvanel_main plays in.
+    std::function<void()> onstart;
     unsigned seed = 1;
     int polls = 0;
     int flips = 0;

@@ -10,6 +10,7 @@
 #include "functions.h"
 #include "padscript.h"
 #include "picture.h"
+#include "platform.h"
 #include "scriptpad.h"
 #include "support.h"
 #ifdef TORVANEL_DESKTOP
@@ -25,8 +26,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-int torvanel_main(int argc, char *argv[]);
 
 namespace fs = std::filesystem;
 

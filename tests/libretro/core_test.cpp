@@ -139,9 +139,6 @@ class GoldenCore : public CoreTest {
         if (rec_) {
             ASSERT_TRUE(load(content(g.script))) << frontend::state.logtext();
             rununtilshutdown(limit);
-            // One picture a frame, polls without one included; the frame
-            // after the last is the one in which the game leaves.
-            EXPECT_EQ(frontend::state.dupes, 1);
             EXPECT_EQ(frontend::state.polls, 0) << "the frontend's pad is not read";
         } else {
             ASSERT_TRUE(loadlive(g.script)) << frontend::state.logtext();
@@ -154,6 +151,18 @@ class GoldenCore : public CoreTest {
         expectframes(g.frames, frontend::state.frames);
         EXPECT_EQ(bytes(scorein(save)), bytes(g.sco)) << "the score file";
         core.unload_game();
+        if (rec_) {
+            // The same frames as with the player's pad, those that show
+            // nothing new included: one poll a frame.
+            long runs = frontend::state.runs, dupes = frontend::state.dupes;
+            fs::remove_all(save / "torvanel");
+            frontend::reset(save.string(), system.string());
+            ASSERT_TRUE(loadlive(g.script)) << frontend::state.logtext();
+            playlive(g.script, limit);
+            EXPECT_EQ(runs, frontend::state.runs) << "frames";
+            EXPECT_EQ(dupes, frontend::state.dupes) << "frames with nothing new";
+            core.unload_game();
+        }
     }
 
   private:
@@ -215,7 +224,7 @@ TEST_F(CoreTest, LoadsAgainInOneProcessAsNew) {
         fs::remove_all(save / "torvanel");
         frontend::reset(save.string(), system.string());
         ASSERT_TRUE(load(run)) << frontend::state.logtext();
-        rununtilshutdown(long(g.frames.size()) + 10);
+        rununtilshutdown(long(g.script.polls()) + 100);
         expectframes(g.frames, frontend::state.frames);
         core.unload_game();
     }
@@ -236,7 +245,7 @@ TEST_F(CoreTest, ResetStartsAgainAtTheTitle) {
     frontend::state.savedir = second.string();
     core.reset();
     EXPECT_EQ(scorein(save).size(), 4u);
-    rununtilshutdown(long(before + g.frames.size()) + 10);
+    rununtilshutdown(frontend::state.runs + long(g.script.polls()) + 100);
     expectframes(g.frames, frontend::state.frames, before);
     EXPECT_EQ(bytes(scorein(second)), bytes(g.sco));
 }
@@ -284,7 +293,7 @@ TEST_F(CoreTest, TheNextRunReadsTheBestScore) {
     fs::create_directories(save / "torvanel");
     support::writefile(save / "torvanel" / "torvanel.sco", g.sco);
     ASSERT_TRUE(load(content(g.script))) << frontend::state.logtext();
-    rununtilshutdown(long(g.frames.size()) + 10);
+    rununtilshutdown(long(g.script.polls()) + 100);
     const std::vector<std::string> &seen = frontend::state.frames;
     ASSERT_EQ(seen.size(), g.frames.size());
     EXPECT_EQ(seen[0], g.frames[0]) << "the title screen shows no score";
@@ -297,7 +306,7 @@ TEST_F(CoreTest, WithoutASaveFolderNothingIsWritten) {
     std::string run = content(g.script);
     frontend::reset("", system.string());
     ASSERT_TRUE(load(run)) << frontend::state.logtext();
-    rununtilshutdown(long(g.frames.size()) + 10);
+    rununtilshutdown(long(g.script.polls()) + 100);
     expectframes(g.frames, frontend::state.frames);
     core.unload_game();
     std::vector<std::string> left;
@@ -318,7 +327,7 @@ TEST_F(CoreTest, ASaveFolderThatCannotBeMadeIsSaidAndPlayGoesOn) {
     support::writefile(odd / "torvanel", {'x'}); // a file where the folder goes
     frontend::reset(odd.string(), system.string());
     ASSERT_TRUE(load(run)) << frontend::state.logtext();
-    rununtilshutdown(long(g.frames.size()) + 10);
+    rununtilshutdown(long(g.script.polls()) + 100);
     expectframes(g.frames, frontend::state.frames);
     std::string said = "torvanel: cannot make " + dir.path().string() +
                        "/sa\\nves/torvanel: not a folder, so the best score cannot be saved\n";
@@ -394,7 +403,7 @@ TEST_F(CoreTest, ADamagedFontOfThePlayersIsSaidAndTheBuiltInOnePlays) {
     support::writefile(own, fontreachingleft());
     Recording g = golden("lost");
     ASSERT_TRUE(load(content(g.script))) << frontend::state.logtext();
-    rununtilshutdown(long(g.frames.size()) + 10);
+    rununtilshutdown(long(g.script.polls()) + 100);
     expectframes(g.frames, frontend::state.frames);
     EXPECT_NE(frontend::state.logtext().find("torvanel: cannot draw with the font " + own.string() +
                                              ": the glyph"),
@@ -417,7 +426,7 @@ TEST_F(CoreTest, TheScoreFileIsKeptAsTheGameAlwaysKeptIt) {
         support::writefile(sco, old);
         frontend::reset(save.string(), system.string());
         ASSERT_TRUE(load(run)) << frontend::state.logtext();
-        rununtilshutdown(long(g.frames.size()) + 10);
+        rununtilshutdown(long(g.script.polls()) + 100);
         expectframes(g.frames, frontend::state.frames);
         EXPECT_EQ(bytes(scorein(save)), bytes(g.sco));
         core.unload_game();
@@ -428,7 +437,7 @@ TEST_F(CoreTest, TheScoreFileIsKeptAsTheGameAlwaysKeptIt) {
     frontend::reset(save.string(), system.string());
     testing::internal::CaptureStderr();
     ASSERT_TRUE(load(run)) << frontend::state.logtext();
-    rununtilshutdown(long(g.frames.size()) + 10);
+    rununtilshutdown(long(g.script.polls()) + 100);
     core.unload_game();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_NE(frontend::state.logtext().find("torvanel: cannot save the best score: " +
@@ -450,7 +459,7 @@ TEST_F(CoreTest, AFolderLinkAnotherUserPlantedIsNotFollowed) {
     ASSERT_EQ(lchown((save / "torvanel").c_str(), 12345, 12345), 0);
     frontend::reset(save.string(), system.string());
     ASSERT_TRUE(load(run)) << frontend::state.logtext();
-    rununtilshutdown(long(g.frames.size()) + 10);
+    rununtilshutdown(long(g.script.polls()) + 100);
     expectframes(g.frames, frontend::state.frames);
     core.unload_game();
     EXPECT_TRUE(fs::is_empty(mine));
@@ -472,6 +481,41 @@ TEST_F(CoreTest, ContentThatIsNoRecordingIsRefused) {
     ASSERT_TRUE(load()) << frontend::state.logtext();
     frontend::runframe(core);
     EXPECT_EQ(frontend::state.frames.back(), golden("lost").frames[0]);
+}
+
+// No retro_run holds the frontend, whatever the buttons: START held on the
+// title screen, or a pause that never ends, for 4e9 polls hands back at
+// every poll, a recording's as the player's.
+TEST_F(CoreTest, HeldButtonsHandBackAtEveryPoll) {
+    struct Case {
+        const char *what;
+        const char *script;
+    };
+    const Case cases[] = {
+        {"START held on the title", "seed 1; 1; 4000000000 start"},
+        {"a pause that stays", "seed 1; 1; 1 start; 20; 1 select; 4000000000"},
+        {"SELECT held in a pause", "seed 1; 1; 1 start; 20; 4000000000 select"},
+    };
+    for (const Case &c : cases) {
+        padscript::Script s = padscript::parse(c.script);
+        for (bool recorded : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (recorded ? ", as content" : ", on the pad"));
+            frontend::reset(save.string(), system.string());
+            ASSERT_TRUE(recorded ? load(content(s)) : loadlive(s)) << frontend::state.logtext();
+            if (!recorded)
+                playlive(s, 0);
+            for (int i = 0; i < 100; i++)
+                frontend::runframe(core);
+            size_t frames = frontend::state.frames.size();
+            long dupes = frontend::state.dupes;
+            for (int i = 0; i < 1000; i++)
+                frontend::runframe(core);
+            EXPECT_EQ(frontend::state.frames.size(), frames) << "nothing new is drawn";
+            EXPECT_EQ(frontend::state.dupes, dupes + 1000) << "every frame hands back";
+            EXPECT_FALSE(frontend::state.shutdown);
+            core.unload_game();
+        }
+    }
 }
 
 // A paused game draws nothing: the frontend is asked to show the last

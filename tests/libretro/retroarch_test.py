@@ -2,8 +2,9 @@
 """The core in Debian's RetroArch, as a player's RetroArch runs it.
 
 Headless (every driver "null"): a golden run given as content shows, after N
-frames, the golden run's Nth picture (RetroArch's screenshot, the 16-bit
-picture widened to 24 bits, narrowed back); its best score lands in
+frames, the picture the tests' own frontend shows then, one of the golden
+run's (RetroArch's screenshot, the 16-bit picture widened to 24 bits,
+narrowed back); its best score lands in
 RetroArch's save folder; a second run reads it. On Xvfb (the "keys" case):
 RetroArch's own X11 input reads real key presses (xdotool) that start and
 play a game.
@@ -176,36 +177,54 @@ class Test:
         self.content = os.path.join(root, "lost.rpl")
         subprocess.run([args.padscript, "replay", self.pad, self.content], check=True)
 
-    def corerun(self, frames, save):
+    def corerun(self, frames, save, core=None):
         """The CRCs and the score file the tests' own frontend gets."""
         os.makedirs(save, exist_ok=True)
-        out = subprocess.run([self.args.corerun, self.args.core, self.pad, "--content",
+        out = subprocess.run([self.args.corerun, core or self.args.core, self.pad, "--content",
                               self.content, "--save", save, "--frames", str(frames)],
                              check=True, stdout=subprocess.PIPE, timeout=LIMIT).stdout
         path = os.path.join(save, "torvanel", "torvanel.sco")
         return out.decode().split(), open(path, "rb").read() if os.path.exists(path) else None
 
+    def shown(self, frames, save, core=None):
+        """The picture the tests' own frontend shows after `frames` frames,
+        the golden run's by its place, and the score file then."""
+        seen, sco = self.corerun(frames, save, core)
+        if seen != self.frames[:len(seen)]:
+            fail("the tests' own frontend shows pictures the golden run has not")
+        return seen[-1], len(seen), sco
+
+    def polls(self):
+        """The recording's polls: the core takes one a frame."""
+        n = 0
+        for line in open(self.pad).read().replace(";", "\n").splitlines():
+            words = line.split("#")[0].split()
+            if words and words[0].isdigit():
+                n += int(words[0])
+        return n
+
     def headless(self):
-        """600 frames: the 600th picture; the score as the game had it then."""
+        """600 frames: the picture then; the score as the game had it then."""
         s = Scratch(os.path.join(self.root, "ra"), HEADLESS)
         shot = os.path.join(self.root, "600.png")
         log = s.run(self.args.core, self.content, 600, shot)
         got = picturecrc(shot)
-        if got != self.frames[599]:
-            fail("picture 600 is %s, the golden run's is %s\n%s" % (got, self.frames[599], log))
-        _, sco = self.corerun(600, os.path.join(self.root, "own"))
+        want, place, sco = self.shown(600, os.path.join(self.root, "own"))
+        if got != want:
+            fail("frame 600 shows %s, the golden run's picture %d is %s\n%s"
+                 % (got, place, want, log))
         if s.score() != sco:
             fail("the score file in RetroArch's save folder is %r, the core alone leaves %r"
                  % (s.score(), sco))
-        print("picture 600 %s as recorded; score file %s as the core alone leaves it"
-              % (got, sco.hex() if sco else "(none)"))
+        print("frame 600 %s as recorded (picture %d); score file %s as the core alone leaves it"
+              % (got, place, sco.hex() if sco else "(none)"))
 
     def wholerun(self):
         """The whole recording: RetroArch ends when it is over, the golden
         run's best score in its save folder; a second RetroArch reads it."""
         s = Scratch(os.path.join(self.root, "ra"), HEADLESS)
         shot = os.path.join(self.root, "never.png")
-        s.run(self.args.core, self.content, len(self.frames) + 100, shot)
+        s.run(self.args.core, self.content, self.polls() + 100, shot)
         if os.path.exists(shot):
             fail("RetroArch ran to --max-frames: the core did not ask it to shut down")
         if s.score() != self.sco:
@@ -220,10 +239,10 @@ class Test:
         second = os.path.join(self.root, "second.png")
         s.run(self.args.core, self.content, 600, second)
         got = picturecrc(second)
-        if got != want[599] or got == self.frames[599]:
-            fail("the second run's picture 600 is %s: with the best score it is %s, without %s"
-                 % (got, want[599], self.frames[599]))
-        print("score file %s as recorded; the second run shows it (picture 600 %s)"
+        if got != want[-1] or got == self.frames[len(want) - 1]:
+            fail("the second run's frame 600 is %s: with the best score it is %s, without %s"
+                 % (got, want[-1], self.frames[len(want) - 1]))
+        print("score file %s as recorded; the second run shows it (frame 600 %s)"
               % (self.sco.hex(), got))
 
 
@@ -239,9 +258,11 @@ class Test:
                          % re.escape(self.args.core), log):
             fail("RetroArch did not find the core by its name in %s:\n%s" % (self.args.core, log))
         got = picturecrc(shot)
-        if got != self.frames[59]:
-            fail("picture 60 is %s, the golden run's is %s" % (got, self.frames[59]))
-        print("found as torvanel in %s; picture 60 %s as recorded" % (self.args.core, got))
+        want, place, _ = self.shown(60, os.path.join(self.root, "own"),
+                                    os.path.join(self.args.core, "torvanel_libretro.so"))
+        if got != want:
+            fail("frame 60 shows %s, the golden run's picture %d is %s" % (got, place, want))
+        print("found as torvanel in %s; frame 60 %s as recorded" % (self.args.core, got))
 
 
     def keys(self):

@@ -11,7 +11,7 @@
 // Unless told otherwise the pad is the handheld's: named "GP2X", 19 buttons,
 // no hats or axes, so a script's buttons are the game's. FAKEPAD_NAME names
 // it, FAKEPAD_CONTROLS gives its numbers of buttons, hats and axes ("11 1 6"),
-// and FAKEPAD_RAW plays its own controls poll by poll (controls.h), queuing
+// and FAKEPAD_RAW plays its own controls poll by poll (joystickscript.h), queuing
 // the events a real pad would.
 //
 // FAKEPAD_SYSFS stands in for /sys/class/input, where the game learns a
@@ -19,7 +19,7 @@
 // FAKEPAD_DEV stands in for /dev/input: the pad is plugged in while it holds
 // a file js0, so the test plugs it in and out, and the game's watch on
 // /dev/input watches that folder instead.
-#include "controls.h"
+#include "joystickscript.h"
 #include "padscript.h"
 
 #include <SDL.h>

@@ -261,7 +261,7 @@ support::Environment handheld(const Script &script) {
 }
 
 // A player's own pad: its name, its numbers of buttons, hats and axes, and
-// what its controls do poll by poll (controls.h).
+// what its controls do poll by poll (joystickscript.h).
 support::Environment ownpad(const std::string &name, const std::string &controls,
                             const std::string &raw) {
     return {{"FAKEPAD_NAME", name}, {"FAKEPAD_CONTROLS", controls}, {"FAKEPAD_RAW", raw}};

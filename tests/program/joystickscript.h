@@ -116,48 +116,44 @@ inline bool parse(const std::string &text, Script *out, std::string *error) {
 }
 
 // The events a real pad queues going from `was` to `now`, with `taps` gone
-// through on the way.
+// through on the way: buttons, then hats, then axes.
 inline std::vector<SDL_Event> events(const State &was, const State &now, const State &taps) {
+    enum Kind { BUTTON, HAT, AXIS };
+    struct Part {
+        Kind kind;
+        std::map<int, int> State::*controls;
+    };
+    const Part parts[] = {{BUTTON, &State::buttons}, {HAT, &State::hats}, {AXIS, &State::axes}};
     std::vector<SDL_Event> out;
-    auto button = [&](int n, int down) {
+    auto emit = [&out](Kind kind, int n, int value) {
         SDL_Event e{};
-        e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-        e.jbutton.which = 0;
-        e.jbutton.button = Uint8(n);
-        e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        if (kind == BUTTON) {
+            e.type = value ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+            e.jbutton.button = Uint8(n);
+            e.jbutton.state = value ? SDL_PRESSED : SDL_RELEASED;
+        } else if (kind == HAT) {
+            e.type = SDL_JOYHATMOTION;
+            e.jhat.hat = Uint8(n);
+            e.jhat.value = Uint8(value);
+        } else {
+            e.type = SDL_JOYAXISMOTION;
+            e.jaxis.axis = Uint8(n);
+            e.jaxis.value = Sint16(value);
+        }
         out.push_back(e);
     };
-    auto hat = [&](int n, int value) {
-        SDL_Event e{};
-        e.type = SDL_JOYHATMOTION;
-        e.jhat.which = 0;
-        e.jhat.hat = Uint8(n);
-        e.jhat.value = Uint8(value);
-        out.push_back(e);
-    };
-    auto axis = [&](int n, int value) {
-        SDL_Event e{};
-        e.type = SDL_JOYAXISMOTION;
-        e.jaxis.which = 0;
-        e.jaxis.axis = Uint8(n);
-        e.jaxis.value = Sint16(value);
-        out.push_back(e);
-    };
-    for (const auto &[n, v] : taps.buttons) {
-        (void)v;
-        button(n, 1);
-        button(n, 0);
-    }
-    for (const auto &[n, v] : taps.hats) {
-        hat(n, v);
-        hat(n, was.hat(n));
-    }
-    for (const auto &[n, v] : taps.axes) {
-        axis(n, v);
-        axis(n, was.axis(n));
-    }
+    // A tap goes there and back: a button down and up, a hat or an axis
+    // back to where it was.
+    for (const Part &p : parts)
+        for (const auto &[n, v] : taps.*p.controls) {
+            auto from = (was.*p.controls).find(n);
+            int rest = from == (was.*p.controls).end() ? 0 : from->second;
+            emit(p.kind, n, p.kind == BUTTON ? 1 : v);
+            emit(p.kind, n, p.kind == BUTTON ? 0 : rest);
+        }
     // Then what differs between the two polls, as it is now.
-    auto changes = [](const std::map<int, int> &a, const std::map<int, int> &b, auto emit) {
+    for (const Part &p : parts) {
+        const std::map<int, int> &a = was.*p.controls, &b = now.*p.controls;
         std::map<int, int> keys = a;
         keys.insert(b.begin(), b.end());
         for (const auto &[n, v] : keys) {
@@ -165,12 +161,9 @@ inline std::vector<SDL_Event> events(const State &was, const State &now, const S
             auto from = a.find(n), to = b.find(n);
             int x = from == a.end() ? 0 : from->second, y = to == b.end() ? 0 : to->second;
             if (x != y)
-                emit(n, y);
+                emit(p.kind, n, y);
         }
-    };
-    changes(was.buttons, now.buttons, button);
-    changes(was.hats, now.hats, hat);
-    changes(was.axes, now.axes, axis);
+    }
     return out;
 }
 

@@ -140,7 +140,6 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         std::vector<std::string> args;
         const char *mentions;
     } cases[] = {
-        {{"--scale"}, "--scale"},
         {{"--scale", "0"}, "1 to 8"},
         {{"--scale", "9"}, "1 to 8"},
         {{"--scale", "-1"}, "1 to 8"},
@@ -149,29 +148,15 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--scale", "Auto"}, "1 to 8"},
         {{"--replay", "--fast"}, "--replay needs a value"},
         {{"--record", "--fullscreen"}, "--record needs a value"},
-        {{"--scale", ""}, "--scale"},
-        {{"--scale="}, "--scale"},
-        {{"--scale", "2", "--scale", "3"}, "twice"},
         {{"--scales", "2"}, "--scales"},
-        {{"--record"}, "--record"},
-        {{"--replay"}, "--replay"},
-        {{"--frame-log"}, "--frame-log"},
         {{"--fast"}, "--replay"},
         {{"--record", "a", "--replay", "b"}, "together"},
-        {{"--fullscreen", "--fullscreen"}, "twice"},
         {{"-x"}, "-x"},
         {{"game.rpl"}, "game.rpl"},
-        {{"--fullscreen=yes"}, "--fullscreen=yes"},
-        {{"--pad"}, "--pad needs a value"},
         {{"--pad", "xbox"}, "\"gp2x\", \"standard\", \"playstation\" or \"switch\""},
         {{"--pad", "GP2X"}, "\"gp2x\", \"standard\""},
         {{"--fullscreen", "--window"}, "together"},
         {{"--default-scale", "9"}, "--default-scale wants a whole number from 1 to 8"},
-        {{"--default-scale"}, "--default-scale needs a value"},
-        {{"--window", "--window"}, "twice"},
-        {{"--pad", "gp2x", "--pad", "standard"}, "twice"},
-        {{"--pad-map"}, "--pad-map needs a value"},
-        {{"--pad-map", "a:b0", "--pad-map", "y:b3"}, "twice"},
         {{"--pad", "gp2x", "--pad-map", "a:b0"}, "together"},
     };
     for (const Case &c : cases) {
@@ -180,6 +165,60 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         ASSERT_EQ(p.result, OPTIONS_BAD);
         EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
         EXPECT_EQ(p.error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+// What every row of the table says of its option, for each name it has:
+// a value it needs (none, empty or after '='), given twice, or a flag given a
+// value; then the texts made from it.
+TEST(Options, EveryRowIsReadAsItSays) {
+    for (int r = 0; r < OPTIONCOUNT; r++) {
+        const optionrow &row = OPTIONROWS[r];
+        if (row.kind == OPTION_FORM)
+            continue;
+        std::string forms = row.forms;
+        for (size_t at = 0; at != std::string::npos;) {
+            size_t end = forms.find(", ", at);
+            std::string form = forms.substr(at, end == std::string::npos ? end : end - at);
+            at = end == std::string::npos ? end : end + 2;
+            std::string name = form.substr(0, form.find(' '));
+            SCOPED_TRACE(name);
+            bool takes =
+                row.kind == OPTION_TEXT || row.kind == OPTION_SCALE || row.kind == OPTION_PADLAYOUT;
+            std::string good = row.kind == OPTION_SCALE       ? "2"
+                               : row.kind == OPTION_PADLAYOUT ? "gp2x"
+                                                              : "x";
+            if (takes) {
+                for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+                         {name}, {name, ""}, {name + "="}, {name, "--window"}}) {
+                    Parsed p = parse(args);
+                    EXPECT_EQ(p.result, OPTIONS_BAD) << commandline(args);
+                    EXPECT_EQ(p.error, name + " needs a value") << commandline(args);
+                }
+                EXPECT_EQ(parse({name + "=" + good}).result, OPTIONS_RUN);
+            } else {
+                Parsed p = parse({name + "=yes"});
+                EXPECT_EQ(p.result, OPTIONS_BAD);
+                EXPECT_EQ(p.error, "unknown option \"" + name + "=yes\" (try --help)");
+            }
+            std::vector<std::string> twice = {name};
+            if (takes)
+                twice.push_back(good);
+            std::vector<std::string> once = twice;
+            twice.insert(twice.end(), once.begin(), once.end());
+            if (row.kind == OPTION_TEXT && name == "--replay")
+                twice.push_back("--fast"); // not alone, for --fast's sake
+            Parsed p = parse(twice);
+            if (row.once) {
+                EXPECT_EQ(p.result, OPTIONS_BAD) << commandline(twice);
+                EXPECT_EQ(p.error, name + " given twice");
+            } else {
+                EXPECT_NE(p.result, OPTIONS_BAD) << p.error;
+            }
+        }
+        std::string help = optionsusage();
+        EXPECT_NE(help.find(std::string("  ") + row.forms), std::string::npos) << row.forms;
+        EXPECT_EQ(optiontext(row.doc).find("@MAXSCALE@"), std::string::npos);
     }
 }
 
