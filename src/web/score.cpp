@@ -80,8 +80,10 @@ EM_JS(void, storebest,
                       document.body.appendChild(note);
                   }
                   Module.torvanelUnstored = line;
-                  setTimeout(
-                      function() { Module.torvanelStoreAgain = 1; }, 3000);
+                  var again = function() {
+                      Module.torvanelStoreAgain = 1;
+                  };
+                  setTimeout(again, 3000);
                   return;
               }
               if (Module.torvanelUnstored) {

@@ -378,7 +378,8 @@ TEST_F(SaveFile, LinksModesAndFoldersAsAPlayerMeetsThem) {
          },
          NOBODY, true,
          [](const Saved &) {
-             EXPECT_EQ(readfile("home/torvanel.sco"), Bytes({1, 2, 0, 0}));
+             Bytes saved = readfile("home/torvanel.sco");
+             EXPECT_EQ(saved, Bytes({1, 2, 0, 0}));
          },
          "game/torvanel.sco"},
         {"a sticky folder the player owns",

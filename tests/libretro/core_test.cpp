@@ -7,6 +7,7 @@
 #include "padreplay.h"
 #include "padscript.h"
 #include "support.h"
+#include "truetype.h"
 
 #include <gtest/gtest.h>
 
@@ -377,17 +378,8 @@ TEST_F(CoreTest, TheSystemFolderFontIsTheOneRead) {
 // a damaged byte may: each glyph then reaches outside its place.
 std::vector<unsigned char> fontreachingleft() {
     std::vector<unsigned char> font = support::readfile(TORVANEL_FONT_PATH);
-    auto u16 = [&](size_t at) { return unsigned(font[at] << 8 | font[at + 1]); };
-    auto u32 = [&](size_t at) { return size_t(u16(at)) << 16 | u16(at + 2); };
-    size_t hhea = 0, hmtx = 0;
-    for (unsigned i = 0; i < u16(4); i++) {
-        std::string tag(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i);
-        if (tag == "hhea")
-            hhea = u32(12 + 16 * i + 8);
-        if (tag == "hmtx")
-            hmtx = u32(12 + 16 * i + 8);
-    }
-    for (unsigned g = 0; hhea != 0 && hmtx != 0 && g < u16(hhea + 34); g++) {
+    size_t hmtx = truetype::table(font, "hmtx");
+    for (unsigned g = 0; hmtx != 0 && g < truetype::metricscount(font); g++) {
         font[hmtx + 4 * g + 2] = 0xf4; // -3000
         font[hmtx + 4 * g + 3] = 0x48;
     }

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -191,7 +193,10 @@ TEST(BuiltProgram, StartedFromATerminalItSaysTheKeys) {
     support::ScratchDir dir;
     int terminal = -1;
     pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
+    // A chroot with /dev bound alone has no /dev/pts: no terminal to start from.
+    if (pid < 0 && (errno == ENOENT || errno == ENODEV))
+        GTEST_SKIP() << "no pseudo-terminal here (is /dev/pts mounted?)";
+    ASSERT_GE(pid, 0) << std::strerror(errno);
     if (pid == 0) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         execl(TORVANEL_PROGRAM, TORVANEL_PROGRAM, (char *)nullptr);

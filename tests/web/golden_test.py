@@ -17,9 +17,7 @@ import page
 
 def main():
     folder, replays, name, node, padscript = sys.argv[1:6]
-    want = open(os.path.join(replays, name + ".frames")).read().split()
-    sco = os.path.join(replays, name + ".sco")
-    wantsco = open(sco, "rb").read().hex() if os.path.exists(sco) else None
+    want, wantsco = page.recorded(replays, name)
 
     with tempfile.TemporaryDirectory(prefix="torvanel-web-") as runs:
         subprocess.run([node, padscript, "replay", os.path.join(replays, name + ".pad"),
@@ -35,15 +33,8 @@ def main():
             browser.close()
             server.close()
 
-    for i, (g, w) in enumerate(zip(got, want)):
-        if g != w:
-            sys.exit("%s: frame %d differs: CRC %s, expected %s" % (name, i, g, w))
-    if len(got) != len(want):
-        sys.exit("%s: %d frames presented, expected %d (all the first %d match)"
-                 % (name, len(got), len(want), min(len(got), len(want))))
-    if gotsco != wantsco:
-        sys.exit("%s: score file %s, expected %s" % (name, gotsco or "(none)", wantsco or "(none)"))
-    print("%s: %d frames and the score file as recorded, in Chromium" % (name, len(got)))
+    gotsco = bytes.fromhex(gotsco) if gotsco is not None else None
+    page.comparerun(name, got, want, gotsco, wantsco)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@ import shutil
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -281,3 +282,43 @@ class Browser:
             self.process.kill()
             self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def recorded(replays, name):
+    """A golden run as recorded: its pictures' CRCs, and its score file's
+    bytes (None where the run leaves none)."""
+    frames = open(os.path.join(replays, name + ".frames")).read().split()
+    sco = os.path.join(replays, name + ".sco")
+    return frames, (open(sco, "rb").read() if os.path.exists(sco) else None)
+
+
+def comparerun(name, got, want, gotsco, wantsco):
+    """Ends the test at the first way a run differs from its recording."""
+    for i, (g, w) in enumerate(zip(got, want)):
+        if g != w:
+            sys.exit("%s: frame %d differs: CRC %s, expected %s" % (name, i, g, w))
+    if len(got) != len(want):
+        sys.exit("%s: %d frames presented, expected %d (all the first %d match)"
+                 % (name, len(got), len(want), min(len(got), len(want))))
+    if gotsco != wantsco:
+        shown = lambda b: b.hex() if b is not None else "(none)"
+        sys.exit("%s: score file %s, expected %s" % (name, shown(gotsco), shown(wantsco)))
+
+
+def runchecks(folder, checks):
+    """Runs each check in a browser of its own, against one server, and exits
+    1 if any failed."""
+    server = Server(folder)
+    failures = 0
+    for check in checks:
+        browser = Browser()
+        try:
+            check(browser, server)
+            print("%s: passed" % check.__name__)
+        except (AssertionError, TimeoutError, RuntimeError) as e:
+            print("%s: FAILED: %s" % (check.__name__, e))
+            failures += 1
+        finally:
+            browser.close()
+    server.close()
+    sys.exit(1 if failures else 0)

@@ -379,21 +379,8 @@ def fromfile(browser, server):
 
 def main():
     folder = sys.argv[1]
-    server = page.Server(folder)
-    failures = 0
-    for check in (keyboard, loading, pad, hidden, reload, othertab, shortrecord, refusal, quota,
-                  fromfile):
-        browser = page.Browser()
-        try:
-            check(browser, server)
-            print("%s: passed" % check.__name__)
-        except (AssertionError, TimeoutError, RuntimeError) as e:
-            print("%s: FAILED: %s" % (check.__name__, e))
-            failures += 1
-        finally:
-            browser.close()
-    server.close()
-    sys.exit(1 if failures else 0)
+    page.runchecks(folder, (keyboard, loading, pad, hidden, reload, othertab, shortrecord,
+                            refusal, quota, fromfile))
 
 
 if __name__ == "__main__":

@@ -405,9 +405,7 @@ def script(node, padscript, pad):
 
 def golden(folder, replays, name, node, padscript):
     seed, polls, then = script(node, padscript, os.path.join(replays, name + ".pad"))
-    want = open(os.path.join(replays, name + ".frames")).read().split()
-    sco = os.path.join(replays, name + ".sco")
-    wantsco = list(open(sco, "rb").read()) if os.path.exists(sco) else None
+    want, wantsco = page.recorded(replays, name)
     server = page.Server(folder)
     browser = page.Browser()
     try:
@@ -436,14 +434,7 @@ def golden(folder, replays, name, node, padscript):
     finally:
         browser.close()
         server.close()
-    for i, (g, w) in enumerate(zip(got, want)):
-        if g != w:
-            sys.exit("%s: frame %d differs: CRC %s, expected %s" % (name, i, g, w))
-    if len(got) != len(want):
-        sys.exit("%s: %d frames presented, expected %d" % (name, len(got), len(want)))
-    if gotsco != wantsco:
-        sys.exit("%s: score file %r, expected %r" % (name, gotsco, wantsco))
-    print("%s: %d polls by touch, %d frames and the score file as recorded" % (name, k, len(got)))
+    page.comparerun(name, got, want, bytes(gotsco) if gotsco is not None else None, wantsco)
 
 
 def main():
@@ -451,20 +442,7 @@ def main():
     if sys.argv[2:3] == ["golden"]:
         golden(folder, *sys.argv[3:7])
         return
-    server = page.Server(folder)
-    failures = 0
-    for check in (layout, desktop, play, awake):
-        browser = page.Browser()
-        try:
-            check(browser, server)
-            print("%s: passed" % check.__name__)
-        except (AssertionError, TimeoutError, RuntimeError) as e:
-            print("%s: FAILED: %s" % (check.__name__, e))
-            failures += 1
-        finally:
-            browser.close()
-    server.close()
-    sys.exit(1 if failures else 0)
+    page.runchecks(folder, (layout, desktop, play, awake))
 
 
 if __name__ == "__main__":

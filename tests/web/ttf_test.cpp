@@ -18,6 +18,7 @@
 
 #include "SDL.h"
 #include "SDL_ttf.h"
+#include "truetype.h"
 
 namespace {
 
@@ -151,17 +152,8 @@ std::string fontreachingleft(char c, int bearing) {
     unsigned glyph = FT_Get_Char_Index(face, FT_ULong(c));
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    auto u16 = [&](size_t at) { return unsigned(font[at] << 8 | font[at + 1]); };
-    auto u32 = [&](size_t at) { return size_t(u16(at)) << 16 | u16(at + 2); };
-    size_t hhea = 0, hmtx = 0;
-    for (unsigned i = 0; i < u16(4); i++) {
-        std::string tag(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i);
-        if (tag == "hhea")
-            hhea = u32(12 + 16 * i + 8);
-        if (tag == "hmtx")
-            hmtx = u32(12 + 16 * i + 8);
-    }
-    if (hhea == 0 || hmtx == 0 || glyph == 0 || glyph >= u16(hhea + 34))
+    size_t hmtx = truetype::table(font, "hmtx");
+    if (hmtx == 0 || glyph == 0 || glyph >= truetype::metricscount(font))
         return "";
     font[hmtx + 4 * glyph + 2] = (unsigned char)((unsigned(bearing) >> 8) & 0xFF);
     font[hmtx + 4 * glyph + 3] = (unsigned char)(unsigned(bearing) & 0xFF);
