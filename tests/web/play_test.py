@@ -10,6 +10,7 @@ buttons the game saw at every poll to the test.
 
 Usage: play_test.py PAGE_DIR"""
 
+import json
 import os
 import sys
 import zlib
@@ -371,9 +372,13 @@ def quota(browser, server):
 
 def fromfile(browser, server):
     # Opened as a file the page cannot fetch the game: it says how to serve it.
-    browser.open("file://" + os.path.abspath(sys.argv[1]) + "/torvanel.html")
-    line = browser.evaluate("new Promise(r => { (function check() { window.torvanel && "
-                            "torvanel.failed ? r(torvanel.failed) : setTimeout(check, 20); })(); })")
+    # It may fail before it has loaded: the failure is the answer here, so the
+    # page is not opened with open(), which takes any failure as the test's.
+    url = "file://" + os.path.abspath(sys.argv[1]) + "/torvanel.html"
+    browser.call("Page.navigate", url=url)
+    line = browser.evaluate("new Promise(r => { (function check() { location.href === %s && "
+                            "window.torvanel && torvanel.failed ? r(torvanel.failed) : "
+                            "setTimeout(check, 20); })(); })" % json.dumps(url))
     assert "serve this folder" in line and "tools/web.sh" in line, "the page says %r" % line
 
 
