@@ -24,6 +24,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -130,13 +131,15 @@ bool plugged() {
     return dev == nullptr || stat((std::string(dev) + "/js0").c_str(), &st) == 0;
 }
 
-// `path` in FAKEPAD_SYSFS when it names a file of /sys/class/input.
+// `path` in FAKEPAD_SYSFS when it names a file of /sys/class/input; without
+// it, nowhere: the machine's own pads never lend the fake one their IDs.
 std::string insysfs(const char *path) {
     const char *root = std::getenv("FAKEPAD_SYSFS");
     const char prefix[] = "/sys/class/input/";
-    if (root == nullptr || path == nullptr || std::strncmp(path, prefix, sizeof prefix - 1) != 0)
+    if (path == nullptr || std::strncmp(path, prefix, sizeof prefix - 1) != 0)
         return path != nullptr ? path : "";
-    return std::string(root) + "/" + (path + sizeof prefix - 1);
+    return std::string(root != nullptr ? root : "/nonexistent/fakepad-sysfs") + "/" +
+           (path + sizeof prefix - 1);
 }
 
 template <typename F> F real(const char *name) {
@@ -147,6 +150,13 @@ int openat(const char *name, const char *path, int flags, va_list more) {
     mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(more, int)) : 0;
     using Open = int (*)(const char *, int, ...);
     static Open next = real<Open>(name);
+    // SDL never opens the machine's own input devices: a pad or a node made
+    // while a test runs would be SDL's joystick too, whose updates would
+    // play the fake pad's script ahead of the game's polls.
+    if (path != nullptr && std::strncmp(path, "/dev/input/", 11) == 0) {
+        errno = ENOENT;
+        return -1;
+    }
     return next(insysfs(path).c_str(), flags, mode);
 }
 
@@ -173,8 +183,16 @@ int open64(const char *path, int flags, ...) {
 int inotify_add_watch(int fd, const char *path, uint32_t mask) {
     using Watch = int (*)(int, const char *, uint32_t);
     static Watch next = real<Watch>("inotify_add_watch");
+    if (std::strcmp(path, "/dev/input") != 0)
+        return next(fd, path, mask);
+    // The machine's own devices never reach the fake pad's game: without
+    // FAKEPAD_DEV there is no /dev/input at all.
     const char *dev = std::getenv("FAKEPAD_DEV");
-    return next(fd, dev != nullptr && std::strcmp(path, "/dev/input") == 0 ? dev : path, mask);
+    if (dev == nullptr) {
+        errno = ENOENT;
+        return -1;
+    }
+    return next(fd, dev, mask);
 }
 
 int SDL_NumJoysticks(void) {
