@@ -1,4 +1,4 @@
-#include "desktop.h"
+#include "folders.h"
 
 #include <errno.h>
 #include <pwd.h>
@@ -12,6 +12,7 @@
 
 #include "durable.h"
 #include "gamefiles.h"
+#include "messages.h"
 #include "printable.h"
 
 /* Both come from CMake: the version of project() and where the install

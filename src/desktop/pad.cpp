@@ -2,7 +2,7 @@
  * by the default layout, the handheld's own pad by its button numbers, and
  * any other pad by a mapping in SDL's game-controller syntax, the one the
  * community's controller database is written in. */
-#include "desktop.h"
+#include "pad.h"
 
 #include <ctype.h>
 #include <errno.h>
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "durable.h"
+#include "messages.h"
+#include "textfile.h"
 
 namespace {
 

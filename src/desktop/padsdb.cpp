@@ -2,7 +2,7 @@
  * line, its GUID, its name and its mapping, as SDL2's ports read it. The
  * player's own copy comes first, beside the game or beside the settings,
  * then a copy the system has. Only the lines for Linux are kept. */
-#include "desktop.h"
+#include "pad.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include "durable.h"
+#include "folders.h"
+#include "messages.h"
 #include "printable.h"
+#include "textfile.h"
 
 namespace {
 

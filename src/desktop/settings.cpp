@@ -1,7 +1,7 @@
 /* torvanel.conf: the player's own settings, "name = value" lines. The game
  * only reads it; anything it cannot take is refused before anything starts,
  * naming the line, so a typo never plays on unnoticed. */
-#include "desktop.h"
+#include "settings.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -9,18 +9,15 @@
 #include <unistd.h>
 
 #include "durable.h"
+#include "keys.h"
+#include "messages.h"
+#include "pad.h"
+#include "textfile.h"
 
 namespace {
 
 const char KEYSPREFIX[] = "keys.";
 const size_t MAXSETTINGS = 65536;
-
-/* A binary file's first line may be thousands of bytes: a refusal echoes
- * only its start (its control bytes are escaped where it is shown). */
-std::string shortened(const std::string &s) {
-    const size_t MOST = 40;
-    return s.size() <= MOST ? s : s.substr(0, MOST) + "...";
-}
 
 std::string lineof(const std::string &file, int line) {
     char at[32];
@@ -193,55 +190,6 @@ int checkclashes(const settings &s, const int lines[ROLES], const std::string &f
 }
 
 } // namespace
-
-std::string trimmed(const std::string &s) {
-    size_t first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return "";
-    }
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string quoted(const std::string &s) {
-    return "\"" + shortened(s) + "\"";
-}
-
-int splitpair(const std::string &text, char separator, std::string *name, std::string *value) {
-    size_t at = text.find(separator);
-    if (at == std::string::npos) {
-        return 0;
-    }
-    *name = trimmed(text.substr(0, at));
-    *value = trimmed(text.substr(at + 1));
-    return 1;
-}
-
-std::vector<std::string> splitfields(const std::string &text) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = text.find(',', start);
-        fields.push_back(
-            trimmed(text.substr(start, comma == std::string::npos ? comma : comma - start)));
-        if (comma == std::string::npos) {
-            return fields;
-        }
-        start = comma + 1;
-    }
-}
-
-int nextline(const std::string &text, size_t *start, std::string *line) {
-    if (*start >= text.size()) {
-        return 0;
-    }
-    size_t end = text.find('\n', *start);
-    if (end == std::string::npos) {
-        end = text.size();
-    }
-    *line = trimmed(text.substr(*start, end - *start));
-    *start = end + 1;
-    return 1;
-}
 
 void clearsettings(settings *s) {
     for (int r = 0; r < ROLES; r++) {

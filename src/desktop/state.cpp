@@ -1,7 +1,7 @@
 /* torvanel.state: the window as the player last left it, its size and
  * whether it was fullscreen. The game's own file, written whole; one it
  * cannot read is as good as none, for it holds nothing the player wrote. */
-#include "desktop.h"
+#include "state.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "durable.h"
+#include "messages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 /* The window, or the full screen, that shows the game's 320x240 picture:
  * scaled up by a whole number, centred, black around it. */
-#include "desktop.h"
+#include "window.h"
 
 #include <dlfcn.h>
 #include <stdio.h>
@@ -13,9 +13,13 @@
 /* After the Xlib that SDL_syswm.h brings in. */
 #include <X11/Xutil.h>
 
+#include "messages.h"
+#include "options.h"
 #include "picture.h"
+#include "platform.h"
 #include "printable.h"
 #include "screenshot.h"
+#include "settings.h"
 
 namespace {
 

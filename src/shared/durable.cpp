@@ -517,19 +517,29 @@ long readstart(const char *path, void *buf, size_t len) {
     if (fd < 0) {
         return -1;
     }
+    int error;
+    size_t n = readupto(fd, buf, len, &error);
+    close(fd);
+    return (long)n;
+}
+
+size_t readupto(int fd, void *buf, size_t len, int *error) {
     size_t n = 0;
+    *error = 0;
     while (n < len) {
         ssize_t got = read(fd, (unsigned char *)buf + n, len - n);
         if (got < 0 && errno == EINTR) {
             continue;
+        }
+        if (got < 0) {
+            *error = errno;
         }
         if (got <= 0) {
             break;
         }
         n += (size_t)got;
     }
-    close(fd);
-    return (long)n;
+    return n;
 }
 
 namespace {

@@ -48,6 +48,10 @@ int openordinary(const char *path);
  * blocking; returns how many, or -1 if there is no such file to read. */
 long readstart(const char *path, void *buf, size_t len);
 
+/* Reads from `fd` until `len` bytes or its end, through interruptions;
+ * returns how many, with `*error` the errno of a read that failed, else 0. */
+size_t readupto(int fd, void *buf, size_t len, int *error);
+
 /* The absolute form of the name a file has or would have, links followed, to
  * tell whether two names mean one file; empty when its folder is not there. */
 std::string resolvedpath(const char *path);
