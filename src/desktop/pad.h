@@ -34,6 +34,7 @@ int parsepadmap(const std::string &text, padmap *out, std::string *error);
 int padinputheld(const padinput &in, int reading);
 /* The player's own mapping, in the game's folder; read, never written. */
 const char PADFILE[] = "torvanel.pad";
+const size_t PADFILELIMIT = 65536; /* far above any mapping line */
 /* Picks the layout (--pad, --pad-map, torvanel.pad); refuses a malformed
  * mapping (status 2). */
 void startpad(const options &o);

@@ -78,28 +78,6 @@ int readflag(const std::string &value, int *out) {
     return 1;
 }
 
-int readscalevalue(const std::string &value, int *out) {
-    if (value == "auto") {
-        *out = 0;
-        return 1;
-    }
-    if (value.empty() || value.size() > 2 || value[0] == '0') {
-        return 0;
-    }
-    int n = 0;
-    for (size_t i = 0; i < value.size(); i++) {
-        if (value[i] < '0' || value[i] > '9') {
-            return 0;
-        }
-        n = n * 10 + (value[i] - '0');
-    }
-    if (n < 1 || n > MAXSCALE) {
-        return 0;
-    }
-    *out = n;
-    return 1;
-}
-
 /* One setting; 0 and `error` if it cannot be taken. */
 int takesetting(const std::string &name, const std::string &value, settings *s,
                 std::string *error) {
@@ -117,7 +95,7 @@ int takesetting(const std::string &name, const std::string &value, settings *s,
         return readkeys(value, role, &s->keys[role], error);
     }
     if (name == "scale") {
-        if (!readscalevalue(value, &s->scale)) {
+        if (!readscale(value, &s->scale)) {
             char why[80];
             snprintf(why, sizeof why, "scale wants a whole number from 1 to %d or \"auto\"",
                      MAXSCALE);
@@ -209,8 +187,7 @@ int parsesettings(const std::string &text, const std::string &file, settings *ou
     int keylines[ROLES] = {0};
     std::vector<std::string> seen;
     std::vector<int> seenat;
-    /* Editors on some systems start a UTF-8 file with a byte-order mark. */
-    size_t start = text.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
+    size_t start = skipbom(text);
     int line = 0;
     std::string l;
     while (nextline(text, &start, &l)) {
@@ -262,36 +239,15 @@ int parsesettings(const std::string &text, const std::string &file, settings *ou
 
 void readsettings(const char *path, settings *out) {
     clearsettings(out);
-    std::string target, why;
-    if (judgefile(path, &target, &why) == FILEREFUSED) {
+    std::string text, why;
+    int found = readtextfile(path, MAXSETTINGS, &text, &why);
+    if (found == TEXTMISSING) {
+        return;
+    }
+    if (found == TEXTREFUSED) {
         refuse(why);
     }
-    int fd = openordinary(path);
-    if (fd == NOTORDINARY) {
-        refuse(std::string(path) + ": not an ordinary file");
-    }
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return;
-        }
-        refuse(std::string(path) + ": " + strerror(errno));
-    }
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while (text.size() <= MAXSETTINGS && (n = read(fd, buf, sizeof buf)) != 0) {
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            int why = errno;
-            close(fd);
-            refuse(std::string(path) + ": cannot be read: " + strerror(why));
-        }
-        text.append(buf, (size_t)n);
-    }
-    close(fd);
-    if (text.size() > MAXSETTINGS) {
+    if (found == TEXTTOOLARGE) {
         char limit[80];
         snprintf(limit, sizeof limit, ": too large for a settings file (over %lu bytes)",
                  (unsigned long)MAXSETTINGS);

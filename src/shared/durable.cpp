@@ -560,6 +560,18 @@ std::string followlinks(const char *path) {
 
 } // namespace
 
+int makefolders(const std::string &path) {
+    for (size_t at = 1; at <= path.size(); at++) {
+        if (at < path.size() && path[at] != '/') {
+            continue;
+        }
+        if (mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 std::string resolvedpath(const char *path) {
     std::string target = followlinks(path);
     std::string whole = absolute(target);

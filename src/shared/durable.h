@@ -52,6 +52,10 @@ long readstart(const char *path, void *buf, size_t len);
  * returns how many, with `*error` the errno of a read that failed, else 0. */
 size_t readupto(int fd, void *buf, size_t len, int *error);
 
+/* mkdir -p: every folder it makes is the player's alone (0700), those
+ * already there are left as they are; 0, with errno, if one cannot be made. */
+int makefolders(const std::string &path);
+
 /* The absolute form of the name a file has or would have, links followed, to
  * tell whether two names mean one file; empty when its folder is not there. */
 std::string resolvedpath(const char *path);
