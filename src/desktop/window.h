@@ -25,7 +25,7 @@ struct windowchoice {
     int scale, width, height, fullscreen, said;
 };
 /* Opens the window (ending the program, status 1, if SDL found no display
- * for it); returns the 320x240 16-bit surface the game draws on, NULL if
+ * for it); returns the SCREENWIDTH x SCREENHEIGHT 16-bit surface the game draws on, NULL if
  * not even that can be made. `title` names the key that leaves. */
 SDL_Surface *openwindow(const windowchoice &c, const std::string &title);
 /* The player has dragged or maximised the window to w x h. */
@@ -40,7 +40,7 @@ void presentwindow(SDL_Surface *screen);
 void switchfullscreen();
 /* 1 while the window is iconified: nothing of it can be seen. */
 int windowhidden();
-/* Saves the game's picture beside the program, saying where. */
+/* Saves the game's picture in the game's folder, saying where. */
 void takescreenshot();
 
 #endif

@@ -587,7 +587,7 @@ std::string resolvedpath(const char *path) {
     return (folder == "/" ? "" : folder) + "/" + base;
 }
 
-int savefile(const char *path, const void *data, size_t len, std::string *why) {
+int savebestscore(const char *path, const void *data, size_t len, std::string *why) {
     const unsigned char *bytes = (const unsigned char *)data;
     std::string target, note;
     int whose = judgefile(path, &target, why);

@@ -74,7 +74,7 @@ std::string resolvedpath(const char *path);
  * holds a line worth telling or is empty), or 0 with the reason in one line
  * in `why`: the folder, absolute, when it is the folder that takes no new
  * file. */
-int savefile(const char *path, const void *bytes, size_t len, std::string *why);
+int savebestscore(const char *path, const void *bytes, size_t len, std::string *why);
 
 /* The start of every temporary name a save of `path` may use, absolute:
  * "<folder>/.<name>." (a leading dot and a random ending). */
