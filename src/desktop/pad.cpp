@@ -5,14 +5,11 @@
 #include "pad.h"
 
 #include <ctype.h>
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <vector>
 
-#include "durable.h"
 #include "messages.h"
 #include "textfile.h"
 

@@ -4,10 +4,7 @@
  * then a copy the system has. Only the lines for Linux are kept. */
 #include "pad.h"
 
-#include <errno.h>
 #include <stdio.h>
-#include <string.h>
-#include <unistd.h>
 
 #include "durable.h"
 #include "folders.h"

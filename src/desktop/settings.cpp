@@ -3,12 +3,8 @@
  * naming the line, so a typo never plays on unnoticed. */
 #include "settings.h"
 
-#include <errno.h>
 #include <stdio.h>
-#include <string.h>
-#include <unistd.h>
 
-#include "durable.h"
 #include "keys.h"
 #include "messages.h"
 #include "pad.h"
