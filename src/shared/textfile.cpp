@@ -25,16 +25,28 @@ int readtextfile(const char *path, size_t limit, std::string *text, std::string 
         return TEXTREFUSED;
     }
     /* One byte past the bound tells a file over it. */
-    std::vector<char> buf(limit + 1);
-    int error;
-    size_t got = readupto(fd, &buf[0], buf.size(), &error);
+    char buf[4096];
+    int error = 0;
+    for (;;) {
+        size_t want = limit + 1 - text->size();
+        want = want < sizeof buf ? want : sizeof buf;
+        size_t got = readupto(fd, buf, want, &error);
+        text->append(buf, got);
+        if (error != 0 || got < want || text->size() > limit) {
+            break;
+        }
+    }
     close(fd);
     if (error != 0) {
+        text->clear();
         *why = std::string(path) + ": cannot be read: " + strerror(error);
         return TEXTREFUSED;
     }
-    text->assign(&buf[0], got <= limit ? got : limit);
-    return got <= limit ? TEXTREAD : TEXTTOOLARGE;
+    if (text->size() > limit) {
+        text->resize(limit);
+        return TEXTTOOLARGE;
+    }
+    return TEXTREAD;
 }
 
 size_t skipbom(const std::string &text) {

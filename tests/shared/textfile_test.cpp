@@ -41,6 +41,13 @@ TEST(TextFile, ReadsWithinItsBound) {
         EXPECT_EQ(text, c.text) << c.path;
         EXPECT_EQ(why, c.why) << c.path;
     }
+    // Across the reads it takes.
+    std::string big(10000, 'b'), text, why;
+    write("big", big);
+    EXPECT_EQ(readtextfile("big", 10000, &text, &why), TEXTREAD);
+    EXPECT_EQ(text, big);
+    EXPECT_EQ(readtextfile("big", 9999, &text, &why), TEXTTOOLARGE);
+    EXPECT_EQ(text, big.substr(0, 9999));
 }
 
 TEST(TextFile, SplitsLinesAndFields) {
