@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -166,6 +167,25 @@ std::vector<std::string> readlines(const fs::path &p) {
 void writefile(const fs::path &p, const std::vector<unsigned char> &bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+}
+
+std::vector<fs::path> named(const std::string &prefix) {
+    std::vector<fs::path> found;
+    for (const fs::directory_entry &e : fs::directory_iterator("."))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(e.path().filename());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void waitlines(const std::string &log, size_t n) {
+    for (int i = 0; i < 500; i++) {
+        std::vector<fs::path> live = named(log + ".unfinished-");
+        if (live.size() == 1 && readlines(live[0]).size() >= n)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    FAIL() << "the program shows nothing";
 }
 
 } // namespace support

@@ -97,4 +97,10 @@ std::string readtext(const std::filesystem::path &p);
 std::vector<std::string> readlines(const std::filesystem::path &p);
 void writefile(const std::filesystem::path &p, const std::vector<unsigned char> &bytes);
 
+// The names in the current folder that begin with `prefix`, sorted.
+std::vector<std::filesystem::path> named(const std::string &prefix);
+// Waits until the frame log `log` of a running program, still under its
+// temporary name, has n lines: the program has shown that many pictures.
+void waitlines(const std::string &log, size_t n);
+
 } // namespace support

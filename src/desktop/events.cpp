@@ -1,7 +1,12 @@
 /* The event pump: the window's events are drained at every poll so a close
  * request is never lost, and the keyboard stands in for the pad by the
  * controls table. Also the desktop's part of the shared poll. */
-#include "desktop.h"
+#include "events.h"
+#include "folders.h"
+#include "keys.h"
+#include "pad.h"
+#include "signals.h"
+#include "window.h"
 
 #include <stdlib.h>
 

@@ -1,4 +1,4 @@
-#include "desktop.h"
+#include "folders.h"
 
 #include <errno.h>
 #include <pwd.h>
@@ -12,6 +12,7 @@
 
 #include "durable.h"
 #include "gamefiles.h"
+#include "messages.h"
 #include "printable.h"
 
 /* Both come from CMake: the version of project() and where the install
@@ -81,21 +82,6 @@ std::string datafolder() {
 
 std::string inside(const std::string &folder, const char *file) {
     return folder.empty() ? "" : folder + "/" + file;
-}
-
-/* mkdir -p with 0700 for every folder it makes; folders already there are
- * left as they are. */
-int makefolders(const std::string &path) {
-    for (size_t at = 1; at <= path.size(); at++) {
-        if (at < path.size() && path[at] != '/') {
-            continue;
-        }
-        std::string part = path.substr(0, at);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return 0;
-        }
-    }
-    return 1;
 }
 
 /* torvanel.ttf in the current folder makes it the game's folder, with its

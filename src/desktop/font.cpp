@@ -1,6 +1,6 @@
 /* The font is tried before the first frame (see fontcheck.h): a damaged one
  * stops the program with one line. */
-#include "desktop.h"
+#include "font.h"
 
 #include <stdlib.h>
 

@@ -3,7 +3,7 @@
  * devices is watched for (inotify on /dev/input) and the pad part started
  * again. The watch is read at most once a second, so a poll costs nothing
  * more than a look at the clock. */
-#include "desktop.h"
+#include "pad.h"
 
 #include <string.h>
 #include <sys/inotify.h>

@@ -1,6 +1,6 @@
 /* Keys by the names SDL 1.2 gives them, as the controls table and the
  * player's settings write them: "up", "return", "left shift", "[5]", "a". */
-#include "desktop.h"
+#include "keys.h"
 
 #include <string.h>
 

@@ -2,17 +2,16 @@
  * by the default layout, the handheld's own pad by its button numbers, and
  * any other pad by a mapping in SDL's game-controller syntax, the one the
  * community's controller database is written in. */
-#include "desktop.h"
+#include "pad.h"
 
 #include <ctype.h>
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <vector>
 
-#include "durable.h"
+#include "messages.h"
+#include "textfile.h"
 
 namespace {
 
@@ -135,49 +134,23 @@ void refusemap(const char *where, const std::string &error) {
     refuse(std::string(where) + ": " + error);
 }
 
-/* The most torvanel.pad may hold, far above any mapping line. */
-const size_t PADFILELIMIT = 65536;
-
 /* torvanel.pad: one mapping line; blank lines and # comments around it. */
 int readpadfile(const char *name, padmap *out) {
-    /* A FIFO or a device in its place would block the start for good. */
-    int fd = openordinary(name);
-    if (fd == NOTORDINARY) {
-        refusemap(name, "not an ordinary file");
+    std::string text, mapping, why;
+    int found = readtextfile(name, PADFILELIMIT, &text, &why);
+    if (found == TEXTMISSING) {
+        return 0;
     }
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            return 0;
-        }
-        refusemap(name, strerror(errno));
+    if (found == TEXTREFUSED) {
+        refuse(why);
     }
-    std::string text, mapping;
-    char buf[512];
-    ssize_t n;
-    int failed = 0;
-    while (text.size() <= PADFILELIMIT) {
-        n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            failed = n < 0;
-            break;
-        }
-        text.append(buf, (size_t)n);
+    if (found == TEXTTOOLARGE) {
+        char limit[96];
+        snprintf(limit, sizeof limit, "is over %lu bytes, the most a mapping file may hold",
+                 (unsigned long)PADFILELIMIT);
+        refusemap(name, limit);
     }
-    close(fd);
-    if (failed) {
-        refusemap(name, "cannot be read");
-    }
-    if (text.size() > PADFILELIMIT) {
-        refusemap(name, "is over 65536 bytes, the most a mapping file may hold");
-    }
-    /* Editors on some systems start a UTF-8 file with a byte-order mark. */
-    if (text.compare(0, 3, "\xef\xbb\xbf") == 0) {
-        text.erase(0, 3);
-    }
-    size_t start = 0;
+    size_t start = skipbom(text);
     int line = 0;
     std::string l;
     while (nextline(text, &start, &l)) {
@@ -397,7 +370,7 @@ void startpad(const options &o) {
         chosenby = std::string("--pad ") + padlayoutname(o.pad);
     } else if (o.replay == NULL && readpadfile(PADFILE, &chosen)) {
         layout = CHOSEN;
-        chosenby = "torvanel.pad";
+        chosenby = PADFILE;
     } else if (o.replay == NULL) {
         readpadsdb();
     }

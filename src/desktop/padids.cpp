@@ -3,7 +3,7 @@
  * them, by which the controller database knows a pad. SDL 1.2 tells none of
  * it, so the device is found among the joysticks the kernel has: the one of
  * SDL's name, or the only one. */
-#include "desktop.h"
+#include "pad.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -11,6 +11,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+
+#include "textfile.h"
 
 namespace {
 

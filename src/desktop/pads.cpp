@@ -4,7 +4,7 @@
  * it (xpad, hid-sony and hid-playstation, hid-nintendo), or SDL2's own when
  * sdl12-compat runs the game over SDL2's drivers. And --pads, to see what a
  * pad is and what its controls are called. */
-#include "desktop.h"
+#include "pad.h"
 
 #include <ctype.h>
 #include <stdio.h>
@@ -13,7 +13,9 @@
 
 #include <vector>
 
+#include "messages.h"
 #include "printable.h"
+#include "signals.h"
 
 namespace {
 

@@ -2,19 +2,19 @@
  * line, its GUID, its name and its mapping, as SDL2's ports read it. The
  * player's own copy comes first, beside the game or beside the settings,
  * then a copy the system has. Only the lines for Linux are kept. */
-#include "desktop.h"
+#include "pad.h"
 
-#include <errno.h>
 #include <stdio.h>
-#include <string.h>
-#include <unistd.h>
 
 #include "durable.h"
-#include "printable.h"
+#include "folders.h"
+#include "messages.h"
+#include "textfile.h"
 
 namespace {
 
 const char DBFILE[] = "gamecontrollerdb.txt";
+const char TOOLARGE[] = "is over 4 MiB, far more than the whole database";
 
 /* Where Debian's packages put a copy for their own use; any of them is the
  * same community file. */
@@ -60,44 +60,24 @@ std::string platformof(const std::vector<std::string> &fields) {
 }
 
 void readcopy(const std::string &path, int own) {
-    int fd = openordinary(path.c_str());
-    if (fd < 0 && fd != NOTORDINARY && errno == ENOENT) {
-        return;
-    }
     std::string text, error;
-    if (fd == NOTORDINARY) {
-        error = "not an ordinary file";
-    } else if (fd < 0) {
-        error = strerror(errno);
-    } else {
-        char buf[4096];
-        ssize_t n;
-        while (text.size() <= PADSDBLIMIT) {
-            n = read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                error = "cannot be read";
-            }
-            if (n <= 0) {
-                break;
-            }
-            text.append(buf, (size_t)n);
-        }
-        close(fd);
-    }
-    if (error.empty()) {
-        parsepadsdb(text, path, &lines, &error);
-    }
-    if (error.empty()) {
+    int found = readtextfile(path.c_str(), PADSDBLIMIT, &text, &error);
+    if (found == TEXTMISSING) {
         return;
+    }
+    if (found == TEXTTOOLARGE) {
+        error = path + ": " + TOOLARGE;
+    } else if (found == TEXTREAD) {
+        if (parsepadsdb(text, path, &lines, &error)) {
+            return;
+        }
+        error = path + ": " + error;
     }
     /* The player can mend their own copy; the system's is only passed by. */
     if (own) {
-        refuse(printable(path) + ": " + error);
+        refuse(error);
     }
-    complain(printable(path) + ": " + error + "; left unread");
+    complain(error + "; left unread");
 }
 
 } // namespace
@@ -105,27 +85,22 @@ void readcopy(const std::string &path, int own) {
 int parsepadsdb(const std::string &text, const std::string &from, std::vector<padsdbline> *out,
                 std::string *error) {
     if (text.size() > PADSDBLIMIT) {
-        *error = "is over 4 MiB, far more than the whole database";
+        *error = TOOLARGE;
         return 0;
     }
     std::vector<padsdbline> kept;
-    size_t start = 0;
+    size_t start = 0, length;
     int number = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
+    std::string line;
+    while (nextline(text, &start, &line, &length)) {
         number++;
-        if (end - start > PADSDBLINELIMIT) {
+        if (length > PADSDBLINELIMIT) {
             char what[96];
             snprintf(what, sizeof what, "line %d is over %d characters, longer than any mapping",
                      number, (int)PADSDBLINELIMIT);
             *error = what;
             return 0;
         }
-        std::string line = trimmed(text.substr(start, end - start));
-        start = end + 1;
         if (line.empty() || line[0] == '#') {
             continue;
         }

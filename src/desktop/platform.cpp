@@ -12,8 +12,18 @@
 
 #include "SDL_ttf.h"
 
-#include "desktop.h"
+#include "events.h"
+#include "folders.h"
+#include "font.h"
+#include "keys.h"
+#include "messages.h"
 #include "pacedpoll.h"
+#include "pad.h"
+#include "record.h"
+#include "settings.h"
+#include "signals.h"
+#include "state.h"
+#include "window.h"
 
 namespace {
 

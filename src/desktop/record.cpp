@@ -1,7 +1,7 @@
 /* Recorded runs: a recording takes the seed and every poll as the game read
  * it, a replay hands them back in place of the player (both through the
  * shared poll), and the frame log fingerprints every presented picture. */
-#include "desktop.h"
+#include "record.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -9,9 +9,13 @@
 #include <sys/stat.h>
 
 #include "durable.h"
+#include "folders.h"
 #include "gamefiles.h"
+#include "messages.h"
 #include "pacedpoll.h"
+#include "pad.h"
 #include "picture.h"
+#include "platform.h"
 
 namespace {
 

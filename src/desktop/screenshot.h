@@ -1,4 +1,5 @@
-/* F12's screenshots: the game's picture as a PNG file. */
+/* The screenshot key's pictures (F12 unless the settings say otherwise):
+ * the game's picture as a PNG file, for window.cpp. */
 #ifndef TORVANEL_SCREENSHOT_H
 #define TORVANEL_SCREENSHOT_H
 

@@ -1,26 +1,19 @@
 /* torvanel.conf: the player's own settings, "name = value" lines. The game
  * only reads it; anything it cannot take is refused before anything starts,
  * naming the line, so a typo never plays on unnoticed. */
-#include "desktop.h"
+#include "settings.h"
 
-#include <errno.h>
 #include <stdio.h>
-#include <string.h>
-#include <unistd.h>
 
-#include "durable.h"
+#include "keys.h"
+#include "messages.h"
+#include "pad.h"
+#include "textfile.h"
 
 namespace {
 
 const char KEYSPREFIX[] = "keys.";
 const size_t MAXSETTINGS = 65536;
-
-/* A binary file's first line may be thousands of bytes: a refusal echoes
- * only its start (its control bytes are escaped where it is shown). */
-std::string shortened(const std::string &s) {
-    const size_t MOST = 40;
-    return s.size() <= MOST ? s : s.substr(0, MOST) + "...";
-}
 
 std::string lineof(const std::string &file, int line) {
     char at[32];
@@ -81,28 +74,6 @@ int readflag(const std::string &value, int *out) {
     return 1;
 }
 
-int readscalevalue(const std::string &value, int *out) {
-    if (value == "auto") {
-        *out = 0;
-        return 1;
-    }
-    if (value.empty() || value.size() > 2 || value[0] == '0') {
-        return 0;
-    }
-    int n = 0;
-    for (size_t i = 0; i < value.size(); i++) {
-        if (value[i] < '0' || value[i] > '9') {
-            return 0;
-        }
-        n = n * 10 + (value[i] - '0');
-    }
-    if (n < 1 || n > MAXSCALE) {
-        return 0;
-    }
-    *out = n;
-    return 1;
-}
-
 /* One setting; 0 and `error` if it cannot be taken. */
 int takesetting(const std::string &name, const std::string &value, settings *s,
                 std::string *error) {
@@ -120,7 +91,7 @@ int takesetting(const std::string &name, const std::string &value, settings *s,
         return readkeys(value, role, &s->keys[role], error);
     }
     if (name == "scale") {
-        if (!readscalevalue(value, &s->scale)) {
+        if (!readscale(value, &s->scale)) {
             char why[80];
             snprintf(why, sizeof why, "scale wants a whole number from 1 to %d or \"auto\"",
                      MAXSCALE);
@@ -194,55 +165,6 @@ int checkclashes(const settings &s, const int lines[ROLES], const std::string &f
 
 } // namespace
 
-std::string trimmed(const std::string &s) {
-    size_t first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return "";
-    }
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string quoted(const std::string &s) {
-    return "\"" + shortened(s) + "\"";
-}
-
-int splitpair(const std::string &text, char separator, std::string *name, std::string *value) {
-    size_t at = text.find(separator);
-    if (at == std::string::npos) {
-        return 0;
-    }
-    *name = trimmed(text.substr(0, at));
-    *value = trimmed(text.substr(at + 1));
-    return 1;
-}
-
-std::vector<std::string> splitfields(const std::string &text) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = text.find(',', start);
-        fields.push_back(
-            trimmed(text.substr(start, comma == std::string::npos ? comma : comma - start)));
-        if (comma == std::string::npos) {
-            return fields;
-        }
-        start = comma + 1;
-    }
-}
-
-int nextline(const std::string &text, size_t *start, std::string *line) {
-    if (*start >= text.size()) {
-        return 0;
-    }
-    size_t end = text.find('\n', *start);
-    if (end == std::string::npos) {
-        end = text.size();
-    }
-    *line = trimmed(text.substr(*start, end - *start));
-    *start = end + 1;
-    return 1;
-}
-
 void clearsettings(settings *s) {
     for (int r = 0; r < ROLES; r++) {
         s->haskeys[r] = 0;
@@ -261,8 +183,7 @@ int parsesettings(const std::string &text, const std::string &file, settings *ou
     int keylines[ROLES] = {0};
     std::vector<std::string> seen;
     std::vector<int> seenat;
-    /* Editors on some systems start a UTF-8 file with a byte-order mark. */
-    size_t start = text.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
+    size_t start = skipbom(text);
     int line = 0;
     std::string l;
     while (nextline(text, &start, &l)) {
@@ -314,36 +235,15 @@ int parsesettings(const std::string &text, const std::string &file, settings *ou
 
 void readsettings(const char *path, settings *out) {
     clearsettings(out);
-    std::string target, why;
-    if (judgefile(path, &target, &why) == FILEREFUSED) {
+    std::string text, why;
+    int found = readtextfile(path, MAXSETTINGS, &text, &why);
+    if (found == TEXTMISSING) {
+        return;
+    }
+    if (found == TEXTREFUSED) {
         refuse(why);
     }
-    int fd = openordinary(path);
-    if (fd == NOTORDINARY) {
-        refuse(std::string(path) + ": not an ordinary file");
-    }
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return;
-        }
-        refuse(std::string(path) + ": " + strerror(errno));
-    }
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while (text.size() <= MAXSETTINGS && (n = read(fd, buf, sizeof buf)) != 0) {
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            int why = errno;
-            close(fd);
-            refuse(std::string(path) + ": cannot be read: " + strerror(why));
-        }
-        text.append(buf, (size_t)n);
-    }
-    close(fd);
-    if (text.size() > MAXSETTINGS) {
+    if (found == TEXTTOOLARGE) {
         char limit[80];
         snprintf(limit, sizeof limit, ": too large for a settings file (over %lu bytes)",
                  (unsigned long)MAXSETTINGS);

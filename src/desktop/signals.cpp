@@ -3,7 +3,7 @@
  * defaults back when it shuts down, before the recording and the frame log
  * are finished. Handlers of our own, set before SDL starts, keep it from
  * setting its own (it only replaces the defaults) and outlive it. */
-#include "desktop.h"
+#include "signals.h"
 
 #include <signal.h>
 #include <string.h>

@@ -1,19 +1,22 @@
 /* torvanel.state: the window as the player last left it, its size and
  * whether it was fullscreen. The game's own file, written whole; one it
  * cannot read is as good as none, for it holds nothing the player wrote. */
-#include "desktop.h"
+#include "state.h"
 
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include "durable.h"
+#include "messages.h"
+#include "textfile.h"
 
 namespace {
 
 /* A window a screen can hold, and room to spare. */
 const int MAXSIDE = 32768;
+/* Far above what the game writes: a longer file is read by its start. */
+const size_t STATELIMIT = 1023;
 
 int readsize(const std::string &value, int *w, int *h) {
     char extra;
@@ -29,19 +32,12 @@ void parsestate(const std::string &text, windowstate *out) {
     s.height = 0;
     s.fullscreen = 0;
     size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string l = text.substr(start, end - start);
-        start = end + 1;
-        size_t equals = l.find(" = ");
-        if (equals == std::string::npos) {
+    std::string l, name, value;
+    while (nextline(text, &start, &l)) {
+        int w, h;
+        if (!splitpair(l, '=', &name, &value)) {
             continue;
         }
-        std::string name = l.substr(0, equals), value = l.substr(equals + 3);
-        int w, h;
         if (name == "window" && readsize(value, &w, &h)) {
             s.width = w;
             s.height = h;
@@ -62,9 +58,9 @@ std::string formatstate(const windowstate &s) {
 }
 
 void loadstate(const char *path, windowstate *out) {
-    char text[1024];
-    long n = readstart(path, text, sizeof text - 1);
-    parsestate(std::string(text, n > 0 ? (size_t)n : 0), out);
+    std::string text, why;
+    readtextfile(path, STATELIMIT, &text, &why);
+    parsestate(text, out);
 }
 
 int savestate(const char *path, const windowstate &s) {
@@ -72,15 +68,10 @@ int savestate(const char *path, const windowstate &s) {
     std::string folder = path;
     size_t slash = folder.rfind('/');
     folder = slash == std::string::npos ? "." : folder.substr(0, slash);
-    for (size_t at = 1; at <= folder.size(); at++) {
-        if (at < folder.size() && folder[at] != '/') {
-            continue;
-        }
-        if (mkdir(folder.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) {
-            complain("the window's size is not kept: cannot make the folder " + folder + ": " +
-                     strerror(errno));
-            return 0;
-        }
+    if (!makefolders(folder)) {
+        complain("the window's size is not kept: cannot make the folder " + folder + ": " +
+                 strerror(errno));
+        return 0;
     }
     /* Whole or not at all, as a recording is written. */
     std::string text = formatstate(s);

@@ -1,6 +1,6 @@
 /* The window, or the full screen, that shows the game's 320x240 picture:
  * scaled up by a whole number, centred, black around it. */
-#include "desktop.h"
+#include "window.h"
 
 #include <dlfcn.h>
 #include <stdio.h>
@@ -13,26 +13,27 @@
 /* After the Xlib that SDL_syswm.h brings in. */
 #include <X11/Xutil.h>
 
+#include "messages.h"
+#include "options.h"
 #include "picture.h"
+#include "platform.h"
 #include "printable.h"
 #include "screenshot.h"
+#include "settings.h"
 
 namespace {
 
-const int WIDTH = 320;
-const int HEIGHT = 240;
-
-SDL_Surface *picture = NULL;           /* what the game draws on and presents, RGB565 */
-SDL_Surface *video = NULL;             /* the window or the full screen */
-colortable colors;                     /* the picture's pixels in `video`'s format */
-int depth = 16;                        /* bits per pixel of `video` */
-int windoww = WIDTH, windowh = HEIGHT; /* out of fullscreen */
+SDL_Surface *picture = NULL;                       /* what the game draws on and presents, RGB565 */
+SDL_Surface *video = NULL;                         /* the window or the full screen */
+colortable colors;                                 /* the picture's pixels in `video`'s format */
+int depth = 16;                                    /* bits per pixel of `video` */
+int windoww = SCREENWIDTH, windowh = SCREENHEIGHT; /* out of fullscreen */
 int fullscreen = 0;
 int changed = 0; /* by the player, since the window opened */
 int desktopw = 0, desktoph = 0;
-int shown = 1, left = 0, top = 0; /* how the picture sits in `video` */
-Uint16 kept[WIDTH * HEIGHT];      /* the picture as `video` shows it */
-int keeping = 0;                  /* `kept` is that; else all of it is shown anew */
+int shown = 1, left = 0, top = 0;        /* how the picture sits in `video` */
+Uint16 kept[SCREENWIDTH * SCREENHEIGHT]; /* the picture as `video` shows it */
+int keeping = 0;                         /* `kept` is that; else all of it is shown anew */
 
 int isset(const char *name) {
     const char *value = getenv(name);
@@ -57,8 +58,8 @@ void setsmallest() {
         XSizeHints hints;
         memset(&hints, 0, sizeof hints);
         hints.flags = PMinSize;
-        hints.min_width = WIDTH;
-        hints.min_height = HEIGHT;
+        hints.min_width = SCREENWIDTH;
+        hints.min_height = SCREENHEIGHT;
         if (info.info.x11.lock_func != NULL) {
             info.info.x11.lock_func();
         }
@@ -95,12 +96,13 @@ int setmode() {
         SDL_SetError("no colour conversion to a %d-bit window", video->format->BitsPerPixel);
         return 0;
     }
-    shown = video->w / WIDTH < video->h / HEIGHT ? video->w / WIDTH : video->h / HEIGHT;
+    shown = video->w / SCREENWIDTH < video->h / SCREENHEIGHT ? video->w / SCREENWIDTH
+                                                             : video->h / SCREENHEIGHT;
     if (shown < 1) {
         shown = 1;
     }
-    left = (video->w - WIDTH * shown) / 2;
-    top = (video->h - HEIGHT * shown) / 2;
+    left = (video->w - SCREENWIDTH * shown) / 2;
+    top = (video->h - SCREENHEIGHT * shown) / 2;
     SDL_FillRect(video, NULL, SDL_MapRGB(video->format, 0, 0, 0));
     SDL_Flip(video);
     if (!fullscreen && (video->flags & SDL_RESIZABLE)) {
@@ -119,7 +121,7 @@ void present() {
     area areas[MOSTAREAS];
     int count = 1;
     if (colors.same && shown == 1) {
-        area whole = {0, 0, WIDTH, HEIGHT};
+        area whole = {0, 0, SCREENWIDTH, SCREENHEIGHT};
         areas[0] = whole;
         keeping = 0;
     } else if ((count = areastoshow(picture, kept, &keeping, areas, MOSTAREAS)) == 0) {
@@ -160,13 +162,13 @@ void fitwindow(int w, int h) {
         w = w < desktopw ? w : desktopw;
         h = h < desktoph ? h : desktoph;
     }
-    windoww = w > WIDTH ? w : WIDTH;
-    windowh = h > HEIGHT ? h : HEIGHT;
+    windoww = w > SCREENWIDTH ? w : SCREENWIDTH;
+    windowh = h > SCREENHEIGHT ? h : SCREENHEIGHT;
 }
 
 /* The window of `c`: a scale, the largest that fits, or a kept size. A scale
  * fits where --scale auto would allow it. */
-void choosewindow(const windowchoice &c) {
+void sizewindow(const windowchoice &c) {
     if (c.scale == UNSET) {
         fitwindow(c.width, c.height);
         return;
@@ -179,14 +181,14 @@ void choosewindow(const windowchoice &c) {
             snprintf(line, sizeof line,
                      "a %dx%d window (scale %d) does not fit the %dx%d screen: %dx%d (scale %d) "
                      "instead",
-                     WIDTH * n, HEIGHT * n, n, desktopw, desktoph, WIDTH * fits, HEIGHT * fits,
-                     fits);
+                     SCREENWIDTH * n, SCREENHEIGHT * n, n, desktopw, desktoph, SCREENWIDTH * fits,
+                     SCREENHEIGHT * fits, fits);
             complain(line);
         }
         n = fits;
     }
-    windoww = WIDTH * n;
-    windowh = HEIGHT * n;
+    windoww = SCREENWIDTH * n;
+    windowh = SCREENHEIGHT * n;
 }
 
 int driverchosen() {
@@ -258,17 +260,18 @@ SDL_Surface *openwindow(const windowchoice &c, const std::string &title) {
             depth = info->vfmt->BitsPerPixel;
         }
     }
-    choosewindow(c);
+    sizewindow(c);
     fullscreen = c.fullscreen;
 
     /* SDL's 16-bit layout, the one a plain 320x240 16-bit mode has. */
-    picture = SDL_CreateRGBSurface(SDL_SWSURFACE, WIDTH, HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0);
+    picture = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREENWIDTH, SCREENHEIGHT, 16, 0xF800, 0x07E0,
+                                   0x001F, 0);
     if (picture == NULL) {
         return NULL;
     }
     int opened = setmode();
     if (!opened && fullscreen) {
-        fprintf(stderr, "torvanel: cannot go fullscreen: %s\n", SDL_GetError());
+        complain(std::string("cannot go fullscreen: ") + SDL_GetError());
         fullscreen = 0;
         opened = setmode();
     }
@@ -293,8 +296,8 @@ void switchfullscreen() {
     changed = 1;
     fullscreen = !fullscreen;
     if (!setmode()) {
-        fprintf(stderr, "torvanel: cannot switch %s: %s\n",
-                fullscreen ? "to fullscreen" : "back to a window", SDL_GetError());
+        complain(std::string("cannot switch ") +
+                 (fullscreen ? "to fullscreen" : "back to a window") + ": " + SDL_GetError());
         fullscreen = !fullscreen;
         if (!setmode()) {
             fail("cannot set the video mode again", SDL_GetError());
@@ -322,8 +325,9 @@ void resizewindow(int w, int h) {
     }
     changed = 1;
     if (!setmode()) {
-        fprintf(stderr, "torvanel: cannot make the window %dx%d: %s\n", windoww, windowh,
-                SDL_GetError());
+        char what[80];
+        snprintf(what, sizeof what, "cannot make the window %dx%d: ", windoww, windowh);
+        complain(what + std::string(SDL_GetError()));
         windoww = oldw;
         windowh = oldh;
         if (!setmode()) {
@@ -355,6 +359,6 @@ void takescreenshot() {
         printf("torvanel: saved %s\n", printable(name).c_str());
         fflush(stdout);
     } else {
-        fprintf(stderr, "torvanel: no screenshot: %s\n", error.c_str());
+        complain("no screenshot: " + error);
     }
 }

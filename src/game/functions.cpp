@@ -426,7 +426,7 @@ void savehiscore(int score) {
         bytes[i] = (unsigned char)(value >> (8 * i));
     }
     std::string why;
-    if (!savefile(SCOREFILE, bytes, sizeof bytes, &why)) {
+    if (!savebestscore(SCOREFILE, bytes, sizeof bytes, &why)) {
         complain("cannot save the best score: " + why);
     } else if (!why.empty()) {
         complain(why);

@@ -152,8 +152,17 @@ RETRO_API bool retro_load_game(const struct retro_game_info *game) {
     candupe = environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &dupe) && dupe;
     describepad();
     std::string why;
-    const char *run = game != NULL && game->path != NULL && game->path[0] != 0 ? game->path : NULL;
-    if (!choosegame(run, &why)) {
+    std::string run;
+    if (game != NULL && game->path != NULL && game->path[0] != 0) {
+        /* Not where the game keeps its files, once a game has set that. */
+        run = frontendpath(game->path);
+        if (run.empty()) {
+            tell(RETRO_LOG_ERROR, std::string("torvanel: cannot play the replay ") + game->path +
+                                      ": the current folder cannot be told");
+            return false;
+        }
+    }
+    if (!choosegame(run.empty() ? NULL : run.c_str(), &why)) {
         tell(RETRO_LOG_ERROR, "torvanel: cannot play the replay: " + why);
         return false;
     }

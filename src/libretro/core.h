@@ -71,6 +71,10 @@ void describepad();
  * it) and picks the font: the player's in the system folder, else the one
  * built in. */
 void placefiles();
+/* A path the frontend gave (content, a folder) as the frontend means it:
+ * relative to the process's current folder, never to the folder the game's
+ * files are kept in. Absolute; "" if the current folder cannot be told. */
+std::string frontendpath(const char *path);
 const char *corefont();
 
 #endif

@@ -34,18 +34,21 @@ std::string frontendfolder(unsigned which) {
     if (!environment(which, &dir) || dir == NULL || dir[0] == 0) {
         return "";
     }
-    std::string folder = dir;
-    if (folder[0] != '/') {
-        std::vector<char> here(PATH_MAX + 1);
-        if (getcwd(&here[0], here.size()) == NULL) {
-            return "";
-        }
-        folder = std::string(&here[0]) + "/" + folder;
-    }
-    return folder;
+    return frontendpath(dir);
 }
 
 } // namespace
+
+std::string frontendpath(const char *path) {
+    if (path[0] == '/') {
+        return path;
+    }
+    std::vector<char> here(PATH_MAX + 1);
+    if (getcwd(&here[0], here.size()) == NULL) {
+        return "";
+    }
+    return std::string(&here[0]) + "/" + path;
+}
 
 void placefiles() {
     std::string saves = frontendfolder(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY);

@@ -517,19 +517,29 @@ long readstart(const char *path, void *buf, size_t len) {
     if (fd < 0) {
         return -1;
     }
+    int error;
+    size_t n = readupto(fd, buf, len, &error);
+    close(fd);
+    return (long)n;
+}
+
+size_t readupto(int fd, void *buf, size_t len, int *error) {
     size_t n = 0;
+    *error = 0;
     while (n < len) {
         ssize_t got = read(fd, (unsigned char *)buf + n, len - n);
         if (got < 0 && errno == EINTR) {
             continue;
+        }
+        if (got < 0) {
+            *error = errno;
         }
         if (got <= 0) {
             break;
         }
         n += (size_t)got;
     }
-    close(fd);
-    return (long)n;
+    return n;
 }
 
 namespace {
@@ -550,6 +560,18 @@ std::string followlinks(const char *path) {
 
 } // namespace
 
+int makefolders(const std::string &path) {
+    for (size_t at = 1; at <= path.size(); at++) {
+        if (at < path.size() && path[at] != '/') {
+            continue;
+        }
+        if (mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 std::string resolvedpath(const char *path) {
     std::string target = followlinks(path);
     std::string whole = absolute(target);
@@ -565,7 +587,7 @@ std::string resolvedpath(const char *path) {
     return (folder == "/" ? "" : folder) + "/" + base;
 }
 
-int savefile(const char *path, const void *data, size_t len, std::string *why) {
+int savebestscore(const char *path, const void *data, size_t len, std::string *why) {
     const unsigned char *bytes = (const unsigned char *)data;
     std::string target, note;
     int whose = judgefile(path, &target, why);

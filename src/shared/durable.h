@@ -48,6 +48,14 @@ int openordinary(const char *path);
  * blocking; returns how many, or -1 if there is no such file to read. */
 long readstart(const char *path, void *buf, size_t len);
 
+/* Reads from `fd` until `len` bytes or its end, through interruptions;
+ * returns how many, with `*error` the errno of a read that failed, else 0. */
+size_t readupto(int fd, void *buf, size_t len, int *error);
+
+/* mkdir -p: every folder it makes is the player's alone (0700), those
+ * already there are left as they are; 0, with errno, if one cannot be made. */
+int makefolders(const std::string &path);
+
 /* The absolute form of the name a file has or would have, links followed, to
  * tell whether two names mean one file; empty when its folder is not there. */
 std::string resolvedpath(const char *path);
@@ -66,7 +74,7 @@ std::string resolvedpath(const char *path);
  * holds a line worth telling or is empty), or 0 with the reason in one line
  * in `why`: the folder, absolute, when it is the folder that takes no new
  * file. */
-int savefile(const char *path, const void *bytes, size_t len, std::string *why);
+int savebestscore(const char *path, const void *bytes, size_t len, std::string *why);
 
 /* The start of every temporary name a save of `path` may use, absolute:
  * "<folder>/.<name>." (a leading dot and a random ending). */

@@ -161,26 +161,6 @@ int takevalue(int argc, char *argv[], int *i, const std::string &name, const cha
     return 1;
 }
 
-/* A whole number from 1 to MAXSCALE, in decimal digits alone, with no
- * leading zero. */
-int readscale(const char *text, int *scale) {
-    if (text[0] == '0') {
-        return 0;
-    }
-    int n = 0;
-    for (const char *p = text; *p != '\0'; p++) {
-        if (*p < '0' || *p > '9' || n > MAXSCALE) {
-            return 0;
-        }
-        n = n * 10 + (*p - '0');
-    }
-    if (n < 1 || n > MAXSCALE) {
-        return 0;
-    }
-    *scale = n;
-    return 1;
-}
-
 /* Puts `value` of `row` where it goes; 0 and `error` if it is not one. */
 int takeoption(const optionrow &row, const std::string &name, const char *value, options *o,
                std::string *error) {
@@ -192,9 +172,7 @@ int takeoption(const optionrow &row, const std::string &name, const char *value,
         o->*row.value = value;
         break;
     case OPTION_SCALE:
-        if (strcmp(value, "auto") == 0) {
-            o->*row.number = 0;
-        } else if (!readscale(value, &(o->*row.number))) {
+        if (!readscale(value, &(o->*row.number))) {
             char why[96];
             snprintf(why, sizeof why, " wants a whole number from 1 to %d or \"auto\", not \"",
                      MAXSCALE);
@@ -315,6 +293,28 @@ optionsresult parseoptions(int argc, char *argv[], options *out, std::string *er
 
 /* A tenth of the height is left for the desktop's panels and the window's
  * title bar: on a 1366x768 screen a 720-pixel window would not fit. */
+int readscale(const std::string &text, int *scale) {
+    if (text == "auto") {
+        *scale = 0;
+        return 1;
+    }
+    if (text.empty() || text[0] == '0') {
+        return 0;
+    }
+    int n = 0;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] < '0' || text[i] > '9' || n > MAXSCALE) {
+            return 0;
+        }
+        n = n * 10 + (text[i] - '0');
+    }
+    if (n < 1 || n > MAXSCALE) {
+        return 0;
+    }
+    *scale = n;
+    return 1;
+}
+
 int defaultscale(int w, int h) {
     int n = MAXAUTOSCALE;
     while (n > 1 && (SCREENWIDTH * n > w || SCREENHEIGHT * n * 10 > h * 9)) {

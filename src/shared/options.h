@@ -74,6 +74,11 @@ std::string optiontext(const char *text);
 /* Fills `out`; on OPTIONS_BAD, `error` says what is wrong in one line. */
 optionsresult parseoptions(int argc, char *argv[], options *out, std::string *error);
 
+/* A window scale as --scale and the settings take it: "auto" (0), or a
+ * whole number from 1 to MAXSCALE in decimal digits alone with no leading
+ * zero; 0, and nothing set, if `text` is neither. */
+int readscale(const std::string &text, int *scale);
+
 /* The window scale of --scale auto: the largest N from 1 to MAXAUTOSCALE whose window
  * is at most the width of a desktop of w x h and 90 % of its height (1 when
  * the desktop's size is unknown, 0 x 0). */

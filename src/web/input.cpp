@@ -154,7 +154,7 @@ const char *const LABELS[][2] = {
     {"escape", "Esc"},   {"left shift", "left Shift"}, {"right shift", "right Shift"},
 };
 
-std::string keylabel(const std::string &sdlname) {
+std::string keymarkup(const std::string &sdlname) {
     std::string name = sdlname, label;
     if (name.compare(0, 4, "alt+") == 0) {
         label = "<kbd>Alt</kbd> + ";
@@ -341,7 +341,7 @@ void startinput() {
         std::string shown, pad;
         for (int i = 0; i < MAXKEYS && c.keys[i] != NULL; i++) {
             addkey(c.keys[i], role);
-            shown += (i > 0 ? " " : "") + keylabel(c.keys[i]);
+            shown += (i > 0 ? " " : "") + keymarkup(c.keys[i]);
         }
         for (int p = 0; p < MAXPADS && c.pad[p] != NOPAD; p++) {
             pad += std::string(p > 0 ? ", " : "") + padrolelabel(c.pad[p]);

@@ -17,11 +17,12 @@
 BEGINPAGESCRIPTS
 
 /* The stored folder, read back from IndexedDB; restored() is 0 until then. */
-EM_JS(void, startrestore, (void), {
+EM_JS(void, startrestore, (const char *storedfolder), {
     Module.torvanelSynced = 0;
     try {
-        FS.mkdir("/saved");
-        FS.mount(IDBFS, {}, "/saved");
+        var folder = UTF8ToString(storedfolder);
+        FS.mkdir(folder);
+        FS.mount(IDBFS, {}, folder);
     } catch (e) {
         console.error("torvanel: no storage for the best score: " + e);
         Module.torvanelSynced = -1;
@@ -50,7 +51,9 @@ EM_JS(int, restored, (void), { return Module.torvanelSynced; })
  * in the console; the tab keeps the best in its own file and tries again a
  * few seconds later (storeagain). */
 EM_JS(void, storebest,
-      (const unsigned char *bytes, int size, const char *gamefile, const char *storedfile), {
+      (const unsigned char *bytes, int size, const char *gamefile, const char *storedfile,
+       const char *storedfolder),
+      {
           var score = HEAPU8.slice(bytes, bytes + size);
           var game = UTF8ToString(gamefile);
           var stored = UTF8ToString(storedfile);
@@ -104,7 +107,7 @@ EM_JS(void, storebest,
               Module.torvanelStored = (Module.torvanelStored || 0) + 1;
           }
           IDBFS.getDB(
-              "/saved", function(err, db) {
+              UTF8ToString(storedfolder), function(err, db) {
                   if (err) {
                       return done(err);
                   }
@@ -153,7 +156,8 @@ ENDPAGESCRIPTS
 namespace {
 
 /* Where IDBFS keeps the score file. */
-const std::string STORED = std::string("/saved/") + SCOREFILE;
+const char STOREDFOLDER[] = "/saved";
+const std::string STORED = std::string(STOREDFOLDER) + "/" + SCOREFILE;
 const size_t MAXBYTES = 64;
 
 unsigned char known[MAXBYTES];
@@ -189,7 +193,7 @@ int writeall(const char *path, const unsigned char *bytes, size_t n) {
 void restorescore() {
     /* The browser reads it while the title screen is drawn: the first
      * picture does not wait for IndexedDB. */
-    startrestore();
+    startrestore(STOREDFOLDER);
     restoring = 1;
 }
 
@@ -244,5 +248,5 @@ void storescore() {
     knownexists = 1;
     knownsize = (size_t)n;
     memcpy(known, bytes, knownsize);
-    storebest(bytes, (int)knownsize, SCOREFILE, STORED.c_str());
+    storebest(bytes, (int)knownsize, SCOREFILE, STORED.c_str(), STOREDFOLDER);
 }

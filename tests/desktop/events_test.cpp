@@ -2,7 +2,7 @@
 #include "platform.h"
 
 #include "controls.h"
-#include "desktop.h"
+#include "keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // A player's pad mapping, in SDL's game-controller syntax: what each line
 // binds, what is refused, and when a control counts as held.
-#include "desktop.h"
+#include "pad.h"
+#include "textfile.h"
 
 #include <gtest/gtest.h>
 

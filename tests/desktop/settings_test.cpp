@@ -1,6 +1,10 @@
 // torvanel.conf: what each line sets, and the one-line refusal of each thing
 // it cannot take, naming the file and the line.
-#include "desktop.h"
+#include "events.h"
+#include "keys.h"
+#include "options.h"
+#include "settings.h"
+#include "state.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "desktop.h"
+#include "font.h"
 #include "gamefiles.h"
 #include "support.h"
 

@@ -2,7 +2,7 @@
 // byte-order mark, then the mapping (startpad).
 #include <cstdint>
 
-#include "desktop.h"
+#include "pad.h"
 #include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

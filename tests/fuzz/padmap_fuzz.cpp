@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "desktop.h"
+#include "pad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     padmap map;

@@ -1,7 +1,7 @@
 // libFuzzer target for the controller database (gamecontrollerdb.txt): any
 // bytes are kept or refused in one line, never a crash, and every line kept
 // is one its own GUID finds and one the mapping reader takes or refuses.
-#include "desktop.h"
+#include "pad.h"
 
 #include <cstddef>
 #include <cstdint>

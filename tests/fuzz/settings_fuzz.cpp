@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "desktop.h"
+#include "keys.h"
+#include "settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     settings s;

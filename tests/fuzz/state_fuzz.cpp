@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "desktop.h"
+#include "state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     windowstate s = {0, 0, 0};

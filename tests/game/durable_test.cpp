@@ -37,7 +37,7 @@ struct Saved {
 Saved saveas(uid_t user, const Bytes &bytes, const char *path = "torvanel.sco") {
     if (user == 0) {
         std::string why;
-        bool ok = savefile(path, bytes.data(), bytes.size(), &why);
+        bool ok = savebestscore(path, bytes.data(), bytes.size(), &why);
         return {ok, why};
     }
     int pipefd[2];
@@ -49,7 +49,7 @@ Saved saveas(uid_t user, const Bytes &bytes, const char *path = "torvanel.sco") 
         if (setgid(user) != 0 || setuid(user) != 0)
             _exit(3);
         std::string why;
-        char ok = savefile(path, bytes.data(), bytes.size(), &why) ? '1' : '0';
+        char ok = savebestscore(path, bytes.data(), bytes.size(), &why) ? '1' : '0';
         std::string out = ok + why;
         _exit(write(pipefd[1], out.data(), out.size()) == ssize_t(out.size()) ? 0 : 4);
     }
@@ -521,7 +521,7 @@ TEST_F(SaveFile, AHeldLockIsWaitedForAboutASecondAtMost) {
         sigaction(SIGUSR1, &action, nullptr);
         std::string why;
         unsigned char bytes[4] = {60, 0, 0, 0};
-        _exit(savefile("torvanel.sco", bytes, 4, &why) ? 0 : 1);
+        _exit(savebestscore("torvanel.sco", bytes, 4, &why) ? 0 : 1);
     }
     usleep(100 * 1000);
     began = std::chrono::steady_clock::now();

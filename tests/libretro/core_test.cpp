@@ -231,6 +231,24 @@ TEST_F(CoreTest, LoadsAgainInOneProcessAsNew) {
     }
 }
 
+// Content is the frontend's: a relative path is taken from the frontend's
+// current folder at every load, never from the folder the core keeps its
+// files in, even when that holds a file of the same name.
+TEST_F(CoreTest, RelativeContentIsReadFromTheCurrentFolderAtEveryLoad) {
+    Recording g = golden("lost");
+    content(g.script, "content.rpl");
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round == 0 ? "first load" : "second load");
+        fs::remove(save / "torvanel" / "torvanel.sco"); // both start from no best score
+        frontend::reset(save.string(), system.string());
+        ASSERT_TRUE(load("content.rpl")) << frontend::state.logtext();
+        rununtilshutdown(long(g.script.polls()) + 100);
+        expectframes(g.frames, frontend::state.frames);
+        core.unload_game();
+        support::writefile(save / "torvanel" / "content.rpl", {'n', 'o', 't'});
+    }
+}
+
 // A reset starts again at the title: a recording from its first poll, the
 // player's pad with the title screen, and the game's objects as at start.
 TEST_F(CoreTest, ResetStartsAgainAtTheTitle) {

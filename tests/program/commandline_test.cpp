@@ -25,35 +25,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using support::named;
 using support::Outcome;
 using support::readlines;
 using support::Running;
+using support::waitlines;
 
 // Runs the program to its end in the current folder with this video driver.
 Outcome run(const std::vector<std::string> &args, const char *videodriver = "dummy") {
     return support::runprogram(args, {{"SDL_VIDEODRIVER", videodriver}});
-}
-
-// The names in the current folder that begin with `prefix`.
-std::vector<fs::path> named(const std::string &prefix) {
-    std::vector<fs::path> found;
-    for (const fs::directory_entry &e : fs::directory_iterator("."))
-        if (e.path().filename().string().rfind(prefix, 0) == 0)
-            found.push_back(e.path().filename());
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-// Waits until the frame log of a running program, still under its
-// temporary name, has n lines.
-void waitlines(const std::string &log, size_t n) {
-    for (int i = 0; i < 500; i++) {
-        std::vector<fs::path> live = named(log + ".unfinished-");
-        if (live.size() == 1 && readlines(live[0]).size() >= n)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    FAIL() << "the program shows nothing";
 }
 
 // 20 polls on the title, START for 3, then 199 polls of thrust in a game.

@@ -29,16 +29,6 @@ using support::Outcome;
 using support::Running;
 using support::runprogram;
 
-// True once the process handles SIGTERM itself: the program has begun.
-bool catchesterm(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-    return false;
-}
-
 TEST(BuiltProgram, FailuresAreOneLineOnStderrAndStatus1) {
     struct Case {
         const char *what;
@@ -173,18 +163,18 @@ TEST(BuiltProgram, NoDisplayIsOneLineOnTheFetchedRuntimeToo) {
     expectnodisplay({{"LD_LIBRARY_PATH", fetched}});
 }
 
+// Ready once the title's first picture is in the frame log: a signal mask
+// read from /proc would be an emulator's own under qemu-user.
 TEST(BuiltProgram, SigtermOnTheTitleScreenLeavesCleanly) {
     support::ScratchDir dir;
-    Running r({}, {});
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!catchesterm(r.pid()) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(catchesterm(r.pid())) << "the program never began";
+    Running r({"--frame-log", "title.log"}, {});
+    support::waitlines("title.log", 1);
     kill(r.pid(), SIGTERM);
     auto [status, out, err] = r.finish();
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(err, "");
     EXPECT_FALSE(std::filesystem::exists("torvanel.sco")) << "no game, no score file";
+    EXPECT_FALSE(support::readlines("title.log").empty()) << "the frame log completed";
 }
 
 // Started from a terminal, the program says its keys there once the window
@@ -220,11 +210,8 @@ TEST(BuiltProgram, StartedFromATerminalItSaysTheKeys) {
     EXPECT_NE(said.find("Keys:"), std::string::npos) << said;
     EXPECT_NE(said.find("leaves"), std::string::npos) << said;
 
-    Running r({}, {{"SDL_VIDEODRIVER", "dummy"}});
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!catchesterm(r.pid()) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Running r({"--frame-log", "title.log"}, {{"SDL_VIDEODRIVER", "dummy"}});
+    support::waitlines("title.log", 1); // the window is open: the keys would be said by now
     kill(r.pid(), SIGTERM);
     EXPECT_EQ(r.finish().out, "") << "not on a pipe";
 }
