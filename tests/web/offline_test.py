@@ -135,7 +135,9 @@ def update(browser, folder, cmake, source):
             # The old build may start once; its new worker takes over and
             # the page loads again as the new build, nothing pressed.
             browser.call("Page.navigate", url=server.url("torvanel.html"))
-            browser.wait("document.documentElement.outerHTML.includes(%s) && "
+            # The page reloads itself meanwhile: between two documents there is none.
+            browser.wait("document.documentElement && "
+                         "document.documentElement.outerHTML.includes(%s) && "
                          "window.torvanel && torvanel.ready !== null" % json.dumps(MARK),
                          TIMEOUT, "the new build to take over")
             browser.wait("caches.keys().then(k => k.join() === %s)" % json.dumps(new), TIMEOUT,
