@@ -68,6 +68,20 @@ RGB stored(SDL_Surface *s, RGB c) {
     return {r, g, b};
 }
 
+SDL_Surface *picture16(int w, int h) {
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
+}
+
+Uint16 &pixel16(SDL_Surface *s, int x, int y) {
+    return reinterpret_cast<Uint16 *>(static_cast<Uint8 *>(s->pixels) + y * s->pitch)[x];
+}
+
+void pattern(SDL_Surface *s) {
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++)
+            pixel16(s, x, y) = static_cast<Uint16>(x * 977 + y * 131 + 1);
+}
+
 bool lit(SDL_Surface *s, int x, int y, int w, int h) {
     for (int j = y; j < y + h; j++)
         for (int i = x; i < x + w; i++)

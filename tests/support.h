@@ -48,6 +48,12 @@ RGB colorat(SDL_Surface *s, int x, int y);
 // What `c` looks like once stored in this surface's format.
 RGB stored(SDL_Surface *s, RGB c);
 
+// A picture as the game's (16 bits, RGB 565), one of its pixels, and a fill
+// with every pixel different from its neighbours, so a misplaced one shows.
+SDL_Surface *picture16(int w, int h);
+Uint16 &pixel16(SDL_Surface *s, int x, int y);
+void pattern(SDL_Surface *s);
+
 inline const RGB BLACK{0, 0, 0}, GREEN{51, 198, 43}, GREY{180, 180, 180}, DARKGREY{60, 60, 60},
     MIDGREY{111, 111, 111}, ORANGERED{220, 71, 25}, ORANGE{255, 120, 0}, RED{210, 0, 0};
 

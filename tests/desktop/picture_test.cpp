@@ -22,20 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-SDL_Surface *picture16(int w, int h) {
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
-}
-
-Uint16 &at(SDL_Surface *s, int x, int y) {
-    return reinterpret_cast<Uint16 *>(static_cast<Uint8 *>(s->pixels) + y * s->pitch)[x];
-}
-
-// Every pixel different from its neighbours, so a misplaced one shows.
-void pattern(SDL_Surface *s) {
-    for (int y = 0; y < s->h; y++)
-        for (int x = 0; x < s->w; x++)
-            at(s, x, y) = static_cast<Uint16>(x * 977 + y * 131 + 1);
-}
+using support::pattern;
+using support::picture16;
 
 struct Decoded {
     unsigned w = 0, h = 0;
