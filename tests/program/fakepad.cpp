@@ -218,6 +218,24 @@ void SDL_JoystickUpdate(void) {
     }
 }
 
+// sdl12-compat hands the joystick events pushed above back with `which` left
+// unset (whatever its stack held); the fake pad is pad 0, as SDL 1.2 gives it.
+int SDL_PeepEvents(SDL_Event *events, int count, SDL_eventaction action, Uint32 mask) {
+    using Peep = int (*)(SDL_Event *, int, SDL_eventaction, Uint32);
+    static Peep next = real<Peep>("SDL_PeepEvents");
+    int n = next(events, count, action, mask);
+    for (int i = 0; i < n; i++) {
+        SDL_Event &e = events[i];
+        if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_JOYBUTTONUP)
+            e.jbutton.which = 0;
+        else if (e.type == SDL_JOYHATMOTION)
+            e.jhat.which = 0;
+        else if (e.type == SDL_JOYAXISMOTION)
+            e.jaxis.which = 0;
+    }
+    return n;
+}
+
 const char *SDL_JoystickName(int index) {
     return index == 0 && plugged() ? controls().name.c_str() : nullptr;
 }
