@@ -28,7 +28,11 @@ build build-asan
 # The core is a module, loaded by a program that may itself have no
 # sanitizer in it: both take the sanitizers' shared runtime.
 tools/libretro-deps.sh build-libretro-asan/deps
-shared="-shared-libsan -Wl,-rpath,$(clang -print-runtime-dir)"
+# Where that runtime is: clang 19 (Debian 13) prints a runtime folder that
+# is not the one its ASan library is in.
+asan=$(clang -print-file-name="libclang_rt.asan-$(uname -m).so")
+[ -f "$asan" ] || asan=$(clang -print-file-name=libclang_rt.asan.so)
+shared="-shared-libsan -Wl,-rpath,$(dirname "$asan")"
 configure build-libretro-asan "${clang[@]}" -DTORVANEL_MACHINE=libretro -DTORVANEL_TESTS=ON \
     -DTORVANEL_FUZZ=ON -DTORVANEL_LIBRETRO_DEPS="$PWD/build-libretro-asan/deps" \
     -DCMAKE_CXX_FLAGS="$sanitize" \
