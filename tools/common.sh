@@ -38,8 +38,10 @@ LIBRETRO_PACKAGES=(retroarch-dev retroarch dbus-daemon dpkg-dev libgtest-dev pyt
 # show what differs between two builds that should be the same.
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream diffoscope-minimal)
 # The sanitizers' builds and the fuzz targets (tools/sanitize.sh,
-# tools/fuzz.sh): clang with its sanitizers' and libFuzzer's runtime.
-SANITIZE_PACKAGES=(clang libclang-rt-dev)
+# tools/fuzz.sh): clang with its sanitizers' and libFuzzer's runtime, and
+# llvm's symbolizer, without which ASan warns on stderr of the programs
+# tested.
+SANITIZE_PACKAGES=(clang libclang-rt-dev llvm)
 # The format check (tools/check-format.sh).
 FORMAT_PACKAGES=(clang-format)
 # The ARM cross-build and its emulator (tools/test-arm.sh), on Debian only:
