@@ -167,4 +167,15 @@ inline std::vector<SDL_Event> events(const State &was, const State &now, const S
     return out;
 }
 
+// A run that works every control of a pad once by its numbers (`p` names
+// them: start, up, down, right, left, y, a, back, l, r), stick included,
+// and leaves with L + R.
+template <typename Pad> std::string everycontrol(const Pad &p) {
+    auto b = [](int n) { return "b" + std::to_string(n); };
+    return "2; 1 " + b(p.start) + "; 1; 10 " + p.up + "; 10 a1=-32768; 10 " + p.down +
+           "; 10 a1=32767; 5 " + p.right + "; 5 " + p.left + "; 5 a0=32767; 5 a0=-32768; 15 " +
+           b(p.y) + "; 15 " + b(p.a) + "; 2 " + b(p.back) + "; 10; 2 " + b(p.back) + "; 10; 3 " +
+           b(p.l) + "; 3 " + b(p.r) + "; then " + b(p.l) + " " + b(p.r);
+}
+
 } // namespace fakecontrols

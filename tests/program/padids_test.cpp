@@ -1,6 +1,7 @@
 // The built program with a pad the kernel tells the IDs of (a stand-in for
 // /sys/class/input), and pads plugged in and out while it runs (a stand-in
 // for /dev/input).
+#include "joystickscript.h"
 #include "padreplay.h"
 #include "padscript.h"
 #include "replay.h"
@@ -195,12 +196,7 @@ TEST_F(PadWithIds, EachPadIsReadByItsIdsWhateverItsNameAndCounts) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        auto b = [](int n) { return "b" + std::to_string(n); };
-        std::string raw = "2; 1 " + b(c.start) + "; 1; 10 " + c.up + "; 10 a1=-32768; 10 " +
-                          c.down + "; 10 a1=32767; 5 " + c.right + "; 5 " + c.left +
-                          "; 5 a0=32767; 5 a0=-32768; 15 " + b(c.y) + "; 15 " + b(c.a) + "; 2 " +
-                          b(c.back) + "; 10; 2 " + b(c.back) + "; 10; 3 " + b(c.l) + "; 3 " +
-                          b(c.r) + "; then " + b(c.l) + " " + b(c.r);
+        std::string raw = fakecontrols::everycontrol(c);
         fs::remove("torvanel.sco");
         fs::remove("gamecontrollerdb.txt");
         if (c.database)

@@ -1,4 +1,5 @@
 // The built program, started as a player would start it.
+#include "joystickscript.h"
 #include "padreplay.h"
 #include "padscript.h"
 #include "replay.h"
@@ -418,12 +419,7 @@ TEST_F(BuiltProgramWithPad, EveryKnownPadPlaysWithoutAMapping) {
     };
     for (const Numbering &p : pads) {
         SCOPED_TRACE(p.what);
-        auto b = [](int n) { return "b" + std::to_string(n); };
-        std::string raw = "2; 1 " + b(p.start) + "; 1; 10 " + p.up + "; 10 a1=-32768; 10 " +
-                          p.down + "; 10 a1=32767; 5 " + p.right + "; 5 " + p.left +
-                          "; 5 a0=32767; 5 a0=-32768; 15 " + b(p.y) + "; 15 " + b(p.a) + "; 2 " +
-                          b(p.back) + "; 10; 2 " + b(p.back) + "; 10; 3 " + b(p.l) + "; 3 " +
-                          b(p.r) + "; then " + b(p.l) + " " + b(p.r);
+        std::string raw = fakecontrols::everycontrol(p);
         std::filesystem::remove("torvanel.sco");
         ASSERT_EQ(play(ownpad(p.name, p.controls, raw), {"--record", "pad.rpl"}), 0)
             << "left with the shoulders";
